@@ -1,0 +1,29 @@
+#include "launcher/ProcessStart.h"
+
+#include <windows.h>
+
+#include "winkit/Handles.h"
+
+#if !defined(_WIN64)
+static_assert(sizeof(STARTUPINFOA) == 68, "the start-up record of 32-bit Windows");
+#endif
+
+bool RunAndWait(const std::string& executable) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USEPOSITION;
+    startup.dwX = 1;
+    startup.dwY = 1;
+
+    std::string commandLine = "\"" + executable + "\"";
+    PROCESS_INFORMATION started{};
+    if (!::CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                          CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                          &startup, &started)) {
+        return false;
+    }
+    winkit::KernelHandle process(started.hProcess);
+    winkit::KernelHandle thread(started.hThread);
+    ::WaitForSingleObject(process.get(), INFINITE);
+    return true;
+}

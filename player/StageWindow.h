@@ -1,0 +1,49 @@
+#pragma once
+// The player's one window: a client area of exactly the movie's stage size,
+// painted in its background colour with what is known of the movie.
+
+#include "player/Handles.h"
+#include "player/Swf.h"
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace player {
+
+class StageWindow {
+public:
+    // Creates the window hidden at the default position: a launcher's
+    // STARTF_USEPOSITION applies to exactly that first window.
+    StageWindow(HINSTANCE instance, const SwfMovie& movie);
+    ~StageWindow();
+    StageWindow(const StageWindow&) = delete;
+    StageWindow& operator=(const StageWindow&) = delete;
+
+    void show(int showCommand);
+    const std::wstring& title() const noexcept { return title_; }
+    RECT windowRect() const;
+    SIZE clientSize() const;
+
+    // A handler's failure ends the message loop; the caller raises it again here.
+    void rethrowFailure() const;
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void onPaint();
+    void fitClientToStage(int width, int height);
+
+    HWND window_ = nullptr;
+    std::wstring title_;
+    std::vector<std::wstring> facts_;
+    COLORREF textColour_;
+    UniqueBrush backgroundBrush_;
+    UniqueFont titleFont_;
+    UniqueFont factFont_;
+    std::exception_ptr failure_;
+};
+
+}  // namespace player

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "winkit/Handles.h"
+
 namespace {
 
 constexpr int IconId = 100;
@@ -82,40 +84,14 @@ private:
 constexpr WORD ButtonClass = 0x0080;
 constexpr WORD StaticClass = 0x0082;
 
-class WindowDC {
-public:
-    explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
-    ~WindowDC() { ReleaseDC(window_, dc_); }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-
-    HDC get() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
-
-class FontSelection {
-public:
-    FontSelection(HDC dc, HFONT font) : dc_(dc), previous_(SelectObject(dc, font)) {}
-    ~FontSelection() { SelectObject(dc_, previous_); }
-    FontSelection(const FontSelection&) = delete;
-    FontSelection& operator=(const FontSelection&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_;
-};
-
 // The same flags the static control draws with, so the measured box holds the
 // text without another line break.
 constexpr UINT TextFormat = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 
 SIZE MeasureText(HWND control, HFONT font, const std::wstring& text, int maxWidth)
 {
-    WindowDC dc(control);
-    FontSelection selected(dc.get(), font);
+    const winkit::WindowDc dc(control);
+    const winkit::SelectObjectGuard selected(dc.get(), font);
     RECT box{0, 0, maxWidth, 0};
     DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &box, TextFormat | DT_CALCRECT);
     return {box.right - box.left, box.bottom - box.top};

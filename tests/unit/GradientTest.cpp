@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
+
+#include "winkit/Handles.h"
 
 namespace {
 
@@ -42,32 +46,23 @@ TEST(GradientRows, RunFromOneToHeightAndAreEmptyWhenHeightIsNotPositive)
 // A 32-bit DIB section selected into a memory DC, filled with a marker colour.
 class Canvas {
 public:
-    Canvas(int width, int height) : width_(width), dc_(CreateCompatibleDC(nullptr))
+    Canvas(int width, int height) : width_(width)
     {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biHeight = -height; // top-down rows
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         pixels_ = static_cast<DWORD*>(bits);
-        previous_ = SelectObject(dc_, bitmap_);
-        for (int i = 0; i < width * height; ++i)
-            pixels_[i] = Marker;
+        selected_.emplace(dc_.get(), bitmap_.get());
+        std::fill_n(pixels_, width * height, Marker);
     }
-    ~Canvas()
-    {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
 
-    HDC dc() const { return dc_; }
+    HDC dc() const { return dc_.get(); }
     // 0x00RRGGBB, the DIB's own byte order.
     DWORD at(int x, int y) const { return pixels_[y * width_ + x]; }
 
@@ -75,9 +70,9 @@ public:
 
 private:
     int width_;
-    HDC dc_;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
+    winkit::MemoryDc dc_{CreateCompatibleDC(nullptr)};
+    winkit::Bitmap bitmap_;
+    std::optional<winkit::SelectObjectGuard> selected_;
     DWORD* pixels_ = nullptr;
 };
 

@@ -7,12 +7,20 @@ std::string movieTitle(const SwfMovie& movie) {
     return *movie.frameLabel;
 }
 
+namespace {
+
+std::string counted(const std::string& number, const char* noun) {
+    return number + " " + noun + (number == "1" ? "" : "s");
+}
+
+}  // namespace
+
 std::vector<std::string> movieFacts(const SwfMovie& movie) {
     return {
         "SWF version " + std::to_string(movie.version),
         "Stage " + std::to_string(movie.stageWidth) + " x " + std::to_string(movie.stageHeight),
-        formatFrameRate(movie.frameRate) + " frames per second",
-        std::to_string(movie.frameCount) + " frames",
+        counted(formatFrameRate(movie.frameRate), "frame") + " per second",
+        counted(std::to_string(movie.frameCount), "frame"),
     };
 }
 

@@ -119,7 +119,7 @@ TEST(LocateMovie, ReadsTheTrailerFromTheEnd) {
         std::optional<Failure> failure;
     };
     const Case cases[] = {
-        {"movie before the trailer", 1000, 0xFA123456, 300, MovieExtent{692, 300}, {}},
+        {"movie before the trailer", 2'622'409, 0xFA123456, 1'041'345, MovieExtent{1'581'056, 1'041'345}, {}},
         {"movie fills the file", 308, 0xFA123456, 300, MovieExtent{0, 300}, {}},
         {"file too short for a trailer", 7, 0xFA123456, 1, {}, Failure::NoMovieAttached},
         {"plain executable", 1000, 0x00000000, 0, {}, Failure::NoMovieAttached},
@@ -168,10 +168,13 @@ TEST(ParseSwf, ReadsHeaderBackgroundAndName) {
         {"long-form tags before the name",
          cws(6, body(kStage550x400, 50 << 8, 2, concat(concat(bulky, frameLabel("Mumu")), background(0, 0, 0)))),
          true, 6, 550, 400, 50 << 8, 2, {0, 0, 0}, "Mumu"},
-        {"first label and colour win",
+        {"first colour wins",
          fws(6, body(kStage550x400, 1 << 8, 3,
-                     concat(concat(frameLabel("Diam"), background(1, 2, 3)),
-                            concat(frameLabel("Other"), background(4, 5, 6))))),
+                     concat(concat(background(1, 2, 3), background(4, 5, 6)), frameLabel("Diam")))),
+         false, 6, 550, 400, 1 << 8, 3, {1, 2, 3}, "Diam"},
+        {"first label wins",
+         fws(6, body(kStage550x400, 1 << 8, 3,
+                     concat(concat(frameLabel("Diam"), frameLabel("Other")), background(1, 2, 3)))),
          false, 6, 550, 400, 1 << 8, 3, {1, 2, 3}, "Diam"},
         {"nothing after the End tag",
          fws(6, body(kStage550x400, 1 << 8, 3, concat(kEnd, frameLabel("Late")))), false, 6, 550, 400, 1 << 8, 3, {}, "(untitled)"},
@@ -235,10 +238,13 @@ TEST(ParseSwf, RejectsWhatIsNoMovie) {
 }
 
 TEST(MovieText, ListsTheFactsShown) {
-    const SwfMovie movie = parseSwf(cws(8, body(rect(0, 12800, 0, 8800), 41 << 8, 120, kEnd)));
-    const std::vector<std::string> expected = {"SWF version 8", "Stage 640 x 440",
-                                               "41 frames per second", "120 frames"};
-    EXPECT_EQ(movieFacts(movie), expected);
+    const std::pair<Bytes, std::vector<std::string>> cases[] = {
+        {cws(8, body(rect(0, 12800, 0, 8800), 41 << 8, 120, kEnd)),
+         {"SWF version 8", "Stage 640 x 440", "41 frames per second", "120 frames"}},
+        {fws(4, body(rect(0, 9360, 0, 8640), 1 << 8, 1, kEnd)),
+         {"SWF version 4", "Stage 468 x 432", "1 frame per second", "1 frame"}},
+    };
+    for (const auto& [movie, facts] : cases) EXPECT_EQ(movieFacts(parseSwf(movie)), facts);
 }
 
 TEST(MovieText, FormatsFixedPointFrameRates) {

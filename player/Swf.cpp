@@ -5,7 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace player {
@@ -143,9 +143,11 @@ int twipsToPixels(std::int64_t low, std::int64_t high) {
 }  // namespace
 
 SwfMovie parseSwf(std::span<const std::uint8_t> bytes) {
-    const auto magic = bytes.first(std::min<std::size_t>(3, bytes.size()));
-    const bool uncompressed = std::memcmp(magic.data(), "FWS", magic.size()) == 0;
-    const bool compressed = std::memcmp(magic.data(), "CWS", magic.size()) == 0;
+    // A movie too short to show its whole magic is truncated as long as what is there fits.
+    const std::string_view magic(reinterpret_cast<const char*>(bytes.data()),
+                                 std::min<std::size_t>(3, bytes.size()));
+    const bool uncompressed = std::string_view("FWS").starts_with(magic);
+    const bool compressed = std::string_view("CWS").starts_with(magic);
     if (!uncompressed && !compressed)
         throw PlayerError(Failure::NotSwf, "The attached movie is not an SWF file (no FWS or CWS signature).");
     if (bytes.size() < kFileHeaderSize) throwTruncated();

@@ -1,0 +1,155 @@
+#include "winkit/Application.h"
+
+#include <objbase.h>
+
+#include "winkit/ErrorBox.h"
+#include "winkit/Form.h"
+#include "winkit/Placement.h"
+
+namespace winkit {
+namespace {
+
+constexpr wchar_t TaskbarClass[] = L"TApplication";
+
+std::wstring ModulePath() {
+    wchar_t path[256] = {};  // the title is taken from at most 255 characters
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, 255);
+    return std::wstring(path, length);
+}
+
+std::wstring Widen(const std::string& text) {
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+}  // namespace
+
+// The application's own window: invisible (zero size at the screen's
+// centre), it carries the taskbar entry with the title and the icon.
+class TApplication::TaskbarWindow : public TWinControl {
+public:
+    TaskbarWindow(const std::wstring& title, HICON icon, HICON smallIcon) : TWinControl(nullptr) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &TWinControl::StaticWndProc;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.hIcon = icon;
+        windowClass.lpszClassName = TaskbarClass;
+        ::RegisterClassExW(&windowClass);
+        CreateHandle(0, TaskbarClass, title, WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                     ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr);
+        ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+        // The entry's menu: Restore, Minimise and Close.
+        HMENU menu = ::GetSystemMenu(Handle(), FALSE);
+        for (UINT command : {SC_MAXIMIZE, SC_SIZE, SC_MOVE}) ::DeleteMenu(menu, command, MF_BYCOMMAND);
+    }
+
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+            case SC_MINIMIZE: Application().Minimize(); return 0;
+            case SC_RESTORE: Application().Restore(); return 0;
+            }
+            break;
+        case WM_CLOSE:
+            if (TForm* form = Application().MainForm()) form->Close();
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;  // the main window answers for the program
+        }
+        return DefaultHandler(message, wParam, lParam);
+    }
+};
+
+TApplication& Application() {
+    static TApplication application;
+    return application;
+}
+
+TApplication::TApplication() = default;
+
+HWND TApplication::Handle() const {
+    return window_ ? window_->Handle() : nullptr;
+}
+
+TApplication::~TApplication() {
+    mainForm_.reset();
+    window_.reset();
+    if (icon_) ::DestroyIcon(icon_);
+    if (smallIcon_) ::DestroyIcon(smallIcon_);
+}
+
+void TApplication::Initialize(int showCommand) {
+    showCommand_ = showCommand;
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    title_ = ApplicationTitleFromPath(ModulePath());
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    icon_ = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, 32, 32, 0));
+    smallIcon_ = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                 ::GetSystemMetrics(SM_CYSMICON), 0));
+    window_ = std::make_unique<TaskbarWindow>(title_, icon_, smallIcon_);
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) {
+    TForm* created = form.get();
+    if (!mainForm_) mainForm_ = std::move(form);
+    try {
+        created->DoCreate();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+}
+
+void TApplication::Run() {
+    if (!mainForm_) return;
+    ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);  // the taskbar entry, zero-sized
+    switch (showCommand_) {
+    case SW_SHOWMAXIMIZED:
+        mainForm_->Show(SW_SHOWMAXIMIZED);
+        break;
+    case SW_SHOWMINNOACTIVE:
+        Minimize();
+        break;
+    default:
+        mainForm_->Show(SW_SHOWNORMAL);
+        break;
+    }
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+void TApplication::Minimize() {
+    if (mainForm_) ::ShowWindow(mainForm_->Handle(), SW_HIDE);
+    ::ShowWindow(Handle(), SW_SHOWMINNOACTIVE);
+}
+
+void TApplication::Restore() {
+    ::ShowWindow(Handle(), SW_RESTORE);
+    if (mainForm_) mainForm_->Show(SW_SHOWNORMAL);
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    const std::wstring text = Widen(ErrorBoxText(error.what()));
+    HWND owner = mainForm_ && ::IsWindowVisible(mainForm_->Handle()) ? mainForm_->Handle() : nullptr;
+    ::MessageBoxW(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+LRESULT TApplication::Dispatch(TWinControl& control, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    try {
+        return control.WndProc(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        HandleException(error);
+    } catch (...) {
+        HandleException(std::runtime_error("Unexpected failure"));
+    }
+    return 0;
+}
+
+}  // namespace winkit

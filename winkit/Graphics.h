@@ -1,0 +1,37 @@
+#pragma once
+// Bitmaps: loading the program's pictures and glyphs, and the few ways the
+// controls draw them.
+#include <windows.h>
+
+#include <cstddef>
+
+#include "winkit/Handles.h"
+
+namespace winkit {
+
+// A BMP file kept byte for byte as a raw-data resource.
+Bitmap LoadBitmapResource(const char* name, SIZE& size);
+
+// A JPEG (baseline or progressive) decoded by the system's imaging
+// component. Raises EInvalidGraphic when it cannot be read.
+Bitmap DecodeJpeg(const void* data, std::size_t size, SIZE& decodedSize);
+
+// Resamples a bitmap once to the size it will be shown at.
+Bitmap StretchBitmap(HBITMAP source, SIZE from, SIZE to);
+
+COLORREF PixelAt(HBITMAP bitmap, int x, int y);
+
+// A monochrome mask: 1 where the bitmap has the transparent colour.
+Bitmap MakeMask(HBITMAP bitmap, SIZE size, COLORREF transparent);
+void DrawTransparent(HDC dc, HBITMAP bitmap, SIZE size, int x, int y, COLORREF transparent);
+// Paints the mask's opaque part (its 0 bits) in one colour.
+void DrawMaskInColour(HDC dc, HBITMAP mask, SIZE size, int x, int y, COLORREF colour);
+
+// Glyph left of the caption, the pair centred in the button.
+struct ButtonLayout {
+    POINT glyph;
+    POINT text;
+};
+ButtonLayout CenteredGlyphLayout(const RECT& client, SIZE glyph, SIZE text, int spacing);
+
+}  // namespace winkit

@@ -1,0 +1,27 @@
+#pragma once
+// A picture stretched over its whole rectangle, aspect ratio not kept,
+// drawn by its form after the form's own paint.
+#include "winkit/Control.h"
+#include "winkit/Handles.h"
+
+namespace winkit {
+
+struct TImageSpec {
+    int left, top, width, height;
+    const char* jpegResource;
+    HCURSOR cursor;
+};
+
+class TImage : public TGraphicControl {
+public:
+    TImage(TForm* owner, const TImageSpec& spec);
+    void Paint(HDC dc) override;
+
+private:
+    Bitmap picture_;
+    SIZE pictureSize_{};
+    Bitmap shown_;  // the picture resampled to the control's size
+    SIZE shownSize_{};
+};
+
+}  // namespace winkit

@@ -49,9 +49,17 @@ inline void WriteAll(const std::filesystem::path& file, const std::vector<unsign
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// True when the variable is set to "1".
 inline bool EnvironmentFlag(const char* name) {
-    char value[8];
-    return ::GetEnvironmentVariableA(name, value, sizeof value) > 0;
+    char value[8] = {};
+    return ::GetEnvironmentVariableA(name, value, sizeof value) == 1 && value[0] == '1';
+}
+
+// The size of the file system that holds the current folder.
+inline std::uint64_t CurrentFileSystemSize() {
+    ULARGE_INTEGER available{}, total{}, free{};
+    ::GetDiskFreeSpaceExA(nullptr, &available, &total, &free);
+    return total.QuadPart;
 }
 
 }  // namespace testsupport

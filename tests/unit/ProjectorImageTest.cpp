@@ -118,7 +118,7 @@ TEST(ProjectorImageUnprivileged, ReadOnlyFileIsNotReplaced) {
 // The rig runs this with the current folder on a 2 MiB file system: the
 // player fits, the movie does not.
 TEST(ProjectorImageDiskFull, ShortWriteRaisesAndKeepsWhatWasWritten) {
-    if (!testsupport::EnvironmentFlag("JATEKOK_RIG_SMALL_TMPFS")) GTEST_SKIP() << "needs a small file system";
+    if (testsupport::CurrentFileSystemSize() > 4 * 1024 * 1024) GTEST_SKIP() << "needs a small file system";
     try {
         WriteProjectorImage("GBall");
         FAIL() << "no exception";

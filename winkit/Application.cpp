@@ -60,6 +60,15 @@ public:
             return 0;
         case WM_QUERYENDSESSION:
             return TRUE;  // the main window answers for the program
+        case WM_SETFOCUS:
+            // Activated in place of the main window (when the window above
+            // it closes, say): hand the activation on to the main window.
+            if (TForm* form = Application().MainForm();
+                form && ::IsWindowVisible(form->Handle()) && ::IsWindowEnabled(form->Handle())) {
+                ::SetFocus(form->Handle());
+                return 0;
+            }
+            break;
         }
         return DefaultHandler(message, wParam, lParam);
     }

@@ -47,6 +47,7 @@ public:
     HWND Handle() const;
     TForm* MainForm() const { return mainForm_.get(); }
     HICON Icon() const { return icon_; }
+    HICON SmallIcon() const { return smallIcon_; }
 
     void Minimize();
     void Restore();

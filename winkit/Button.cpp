@@ -57,6 +57,7 @@ std::wstring TButtonControl::Caption() const {
 }
 
 LRESULT TButtonControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETFOCUS) Owner()->ControlFocused(this);
     if (message == WM_KEYDOWN) {
         switch (wParam) {
         case VK_RETURN:

@@ -82,7 +82,7 @@ TForm::TForm(const TFormProperties& properties)
     ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     if (HICON icon = Application().Icon()) {
         ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+        ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Application().SmallIcon()));
     }
     if (alphaBlend_) SetWindowOpacity(Handle(), alphaBlendValue_);
 }
@@ -248,6 +248,14 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) return SetCursorFor(reinterpret_cast<HWND>(wParam));
+        break;
+    case WM_SETFOCUS:
+        // The window gets the focus when it is activated; the control that
+        // had it last takes it back.
+        if (activeControl_ && activeControl_->Enabled()) {
+            ::SetFocus(activeControl_->Handle());
+            return 0;
+        }
         break;
     case WM_CLOSE:
         Close();

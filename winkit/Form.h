@@ -51,6 +51,9 @@ public:
     // Moves the focus among the buttons, in tab order, wrapping round and
     // passing over disabled ones.
     void SelectNext(TWinControl* current, bool forward);
+    // A control tells its form when it takes the focus, so the focus can go
+    // back to it when the window is activated again (after a game, say).
+    void ControlFocused(TWinControl* control) { activeControl_ = control; }
 
     // Ratio of the layout at this screen's resolution to the stored one.
     int Scaled(int designPixels) const { return ::MulDiv(designPixels, scaleNumerator_, scaleDenominator_); }
@@ -99,6 +102,7 @@ private:
     int scaleNumerator_ = 13, scaleDenominator_ = 13;
     Font font_;
     TGraphicControl* pressed_ = nullptr;
+    TWinControl* activeControl_ = nullptr;
 };
 
 }  // namespace winkit

@@ -1,0 +1,52 @@
+// The reference for start-up: the least a window program does before its
+// first complete paint. The title turns to "painted" at the end of that
+// paint, which is what the start-up driver waits for.
+#include <windows.h>
+
+#include "winkit/Handles.h"
+
+namespace {
+
+constexpr wchar_t ClassName[] = L"BenchMinimalWindow";
+
+LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        {
+            winkit::PaintScope paint(window);
+            ::FillRect(paint.dc(), &paint.area(), static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        }
+        static bool marked = false;
+        if (!marked) ::SetWindowTextW(window, L"painted");
+        marked = true;
+        return 0;
+    }
+    case WM_DESTROY:
+        ::PostQuitMessage(0);
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &WndProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = ClassName;
+    ::RegisterClassExW(&windowClass);
+    // The launcher's window size, so both paint the same area.
+    const HWND window = ::CreateWindowExW(0, ClassName, L"minimal", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                          CW_USEDEFAULT, 780, 523, nullptr, nullptr, instance, nullptr);
+    ::ShowWindow(window, showCommand);
+    ::UpdateWindow(window);
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return 0;
+}

@@ -1,0 +1,127 @@
+// Start-up to the first complete paint: the launcher against a minimal
+// window program, both started by this driver under the same warm Wine.
+// The clock runs from just before the process is created until the window
+// is visible and its first paint has ended: for the launcher, the moment
+// its opacity reads 252 (the end of the first fade-in); for the minimal
+// program, the moment its title reads "painted".
+#include <windows.h>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/Figures.h"
+#include "rig/Rig.h"
+
+namespace {
+
+constexpr int Runs = 7;
+constexpr double GiveUpMs = 30'000;
+
+struct Subject {
+    const wchar_t* program;       // in the build folder
+    const wchar_t* windowClass;   // of its main window
+    std::function<bool(HWND)> painted;
+};
+
+struct StartTimes {
+    double visibleMs = 0;
+    double paintedMs = 0;
+};
+
+BYTE LayeredOpacity(HWND window) {
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    if (!::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags)) return 0;
+    return alpha;
+}
+
+// Another process's title is answered by the window manager's copy, without
+// a message to the busy program.
+bool TitleIs(HWND window, const wchar_t* text) {
+    wchar_t title[64] = {};
+    ::GetWindowTextW(window, title, 64);
+    return std::wstring(title) == text;
+}
+
+HWND VisibleWindowOfClass(DWORD processId, const wchar_t* windowClass) {
+    for (HWND window : rig::TopLevelWindows(processId))
+        if (::IsWindowVisible(window) && rig::ClassName(window) == windowClass) return window;
+    return nullptr;
+}
+
+StartTimes TimeOneStart(const Subject& subject) {
+    const std::wstring program = rig::BuildPath(subject.program);
+    StartTimes times;
+    const bench::Stopwatch watch;
+    rig::Process process = rig::Process::Start({.program = program});
+    for (;;) {
+        const double now = watch.ElapsedMs();
+        if (now > GiveUpMs) throw std::runtime_error("no painted window from " + rig::Utf8(program));
+        if (HWND window = VisibleWindowOfClass(process.Id(), subject.windowClass)) {
+            if (times.visibleMs == 0) times.visibleMs = now;
+            if (subject.painted(window)) {
+                times.paintedMs = watch.ElapsedMs();
+                break;
+            }
+        }
+        ::Sleep(1);
+    }
+    process.Kill();
+    return times;
+}
+
+void PrintRows(const char* name, const std::vector<StartTimes>& runs, std::vector<double>& painted) {
+    std::vector<double> visible;
+    for (const StartTimes& run : runs) {
+        visible.push_back(run.visibleMs);
+        painted.push_back(run.paintedMs);
+    }
+    bench::PrintTimeRow((std::string(name) + ": window visible").c_str(), visible);
+    bench::PrintTimeRow((std::string(name) + ": first paint done").c_str(), painted);
+}
+
+void Measure() {
+    const Subject launcher{L"Jatekok.exe", L"TForm1", [](HWND window) { return LayeredOpacity(window) == 252; }};
+    const Subject minimal{L"bench_minimal_window.exe", L"BenchMinimalWindow",
+                          [](HWND window) { return TitleIs(window, L"painted"); }};
+    // The launcher switches the display at start; every run must begin from
+    // the same mode, and a mode change outlives the process.
+    const SIZE home = rig::ScreenSize();
+    SIZE switched{};
+
+    std::vector<StartTimes> launcherRuns, minimalRuns;
+    for (int i = 0; i <= Runs; ++i) {
+        // Run 0 of each warms the file cache and Wine's loader; it is not counted.
+        const StartTimes launcherTimes = TimeOneStart(launcher);
+        switched = rig::ScreenSize();
+        rig::SetScreenSize(home.cx, home.cy);
+        const StartTimes minimalTimes = TimeOneStart(minimal);
+        if (i == 0) continue;
+        launcherRuns.push_back(launcherTimes);
+        minimalRuns.push_back(minimalTimes);
+    }
+
+    std::printf("Start-up to the first complete paint (screen %ld x %ld; %ld x %ld while the launcher ran)\n",
+                home.cx, home.cy, switched.cx, switched.cy);
+    bench::PrintTimeHeader("from CreateProcess");
+    std::vector<double> launcherPainted, minimalPainted;
+    PrintRows("Jatekok.exe", launcherRuns, launcherPainted);
+    PrintRows("bench_minimal_window", minimalRuns, minimalPainted);
+    bench::PrintRatio("Jatekok / minimal, first paint done", launcherPainted, minimalPainted, 1.5);
+}
+
+}  // namespace
+
+int main() {
+    try {
+        Measure();
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_startup: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,37 @@
+#!/bin/bash
+# Builds the benchmark programs in the 64-bit tree, starts the test rig (an X
+# server with the dummy driver, a warm private Wine prefix, the agent), runs
+# each benchmark on it and prints every figure; the rig goes again at the end.
+# Usage: bash bench/run.sh [BUILD_DIR]   (default: build/win64)
+set -euo pipefail
+REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+RIG=$REPO/tests/rig
+BUILD_DIR=${1:-$REPO/build/win64}
+
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  cmake -S "$REPO" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-x86_64.cmake" >/dev/null
+fi
+cmake --build "$BUILD_DIR" -j2 --target Jatekok bench_projector bench_paint bench_startup bench_minimal_window
+BUILD_DIR=$(realpath "$BUILD_DIR")
+
+# Our rig would tear down the one of a ctest run in the same tree.
+if [ -f "$BUILD_DIR/rig/rig.env" ]; then
+  xorg_pid=$(source "$BUILD_DIR/rig/rig.env" && echo "$RIG_XORG_PID")
+  if [ -n "$xorg_pid" ] && kill -0 "$xorg_pid" 2>/dev/null; then
+    echo "bench: a test rig is running in $BUILD_DIR; wait for it or give another build folder" >&2
+    exit 1
+  fi
+fi
+
+bash "$RIG/rig-start.sh" "$BUILD_DIR"
+trap 'bash "$RIG/rig-stop.sh" "$BUILD_DIR"' EXIT
+
+# Each one in a fresh working folder, with the screen reset afterwards.
+status=0
+for bench in bench_projector bench_paint bench_startup; do
+  echo
+  echo "== $bench"
+  bash "$RIG/run-test.sh" --build "$BUILD_DIR" --name "$bench" --timeout 600 -- "$BUILD_DIR/$bench.exe" ||
+    status=1
+done
+exit $status

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/Figures.h"
+#include "bench/HeapWatch.h"
 #include "launcher/Catalogue.h"
 #include "launcher/LaunchGame.h"
 #include "launcher/ProjectorImage.h"
@@ -35,6 +36,7 @@ struct MemoryFigures {
     SIZE_T privateCommitted = 0;  // committed MEM_PRIVATE pages, summed from VirtualQuery
     SIZE_T workingSet = 0;
     SIZE_T peakWorkingSet = 0;
+    SIZE_T heapPeak = 0;          // most C++ heap held at once since the previous sample
 };
 
 // Wine fills PrivateUsage from the process's swap figure, so it can read 0
@@ -54,7 +56,8 @@ MemoryFigures SampleMemory() {
     counters.cb = sizeof counters;
     ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                            sizeof counters);
-    return {counters.PrivateUsage, CommittedPrivateBytes(), counters.WorkingSetSize, counters.PeakWorkingSetSize};
+    return {counters.PrivateUsage, CommittedPrivateBytes(), counters.WorkingSetSize, counters.PeakWorkingSetSize,
+            bench::TakeHeapPeak()};
 }
 
 std::vector<char> ResourceBytes(const char* name) {
@@ -189,15 +192,13 @@ MemoryFigures MemoryWhilePlayerRuns(GatedLaunch& launch) {
 }
 
 void PrintMemoryRow(const char* label, const MemoryFigures& figures) {
-    std::printf("%-36s %12zu %14zu %12zu %12zu\n", label, figures.privateUsage / 1024,
-                figures.privateCommitted / 1024, figures.workingSet / 1024, figures.peakWorkingSet / 1024);
+    std::printf("%-32s %12zu %12zu %12zu %12zu %12zu\n", label, figures.privateUsage / 1024,
+                figures.privateCommitted / 1024, figures.workingSet / 1024, figures.peakWorkingSet / 1024,
+                figures.heapPeak / 1024);
 }
 
-void PrintGrowthRow(const char* label, const MemoryFigures& from, const MemoryFigures& to) {
-    const auto growth = [](SIZE_T a, SIZE_T b) { return (static_cast<long long>(b) - static_cast<long long>(a)) / 1024; };
-    std::printf("%-36s %+12lld %+14lld %+12lld %+12lld\n", label, growth(from.privateUsage, to.privateUsage),
-                growth(from.privateCommitted, to.privateCommitted), growth(from.workingSet, to.workingSet),
-                growth(from.peakWorkingSet, to.peakWorkingSet));
+long long GrowthKiB(SIZE_T from, SIZE_T to) {
+    return (static_cast<long long>(to) - static_cast<long long>(from)) / 1024;
 }
 
 void MeasureMemory() {
@@ -209,14 +210,17 @@ void MeasureMemory() {
     const MemoryFigures ended = SampleMemory();
     if (!launch.Failure().empty()) throw std::runtime_error("LaunchGame failed: " + launch.Failure());
 
-    std::printf("Memory of this process (KiB)        PrivateUsage  private commit  working set  peak w. set\n");
+    std::printf("Memory of this process (KiB)     PrivateUsage  priv. commit  working set   peak w.set  C++ heap peak\n");
     PrintMemoryRow("at start", start);
     PrintMemoryRow("after WriteProjectorImage", written);
     PrintMemoryRow("player running (LaunchGame)", running);
     PrintMemoryRow("after the player ended", ended);
-    PrintGrowthRow("growth, start to player running", start, running);
-    std::printf("(goal: private growth well under the player's %u KiB)\n\n",
-                static_cast<unsigned>(ResourceBytes(PlayerResource).size() / 1024));
+    const SIZE_T heapBefore = start.heapPeak;
+    const SIZE_T heapDuring = std::max({written.heapPeak, running.heapPeak, ended.heapPeak});
+    std::printf("growth, start to player running: private commit %+lld, working set %+lld, C++ heap peak %+lld\n",
+                GrowthKiB(start.privateCommitted, running.privateCommitted),
+                GrowthKiB(start.workingSet, running.workingSet), GrowthKiB(heapBefore, heapDuring));
+    std::printf("(goal: growth well under the player's %zu KiB)\n\n", ResourceBytes(PlayerResource).size() / 1024);
 }
 
 template <typename Write>

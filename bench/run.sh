@@ -11,7 +11,9 @@ BUILD_DIR=${1:-$REPO/build/win64}
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S "$REPO" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-x86_64.cmake" >/dev/null
 fi
-cmake --build "$BUILD_DIR" -j2 --target Jatekok bench_projector bench_paint bench_startup bench_minimal_window
+# rig_probe: the rig keeps Wine's desktop alive with it between programs.
+cmake --build "$BUILD_DIR" -j2 --target Jatekok rig_probe bench_projector bench_paint bench_startup \
+  bench_minimal_window
 BUILD_DIR=$(realpath "$BUILD_DIR")
 
 # Our rig would tear down the one of a ctest run in the same tree.

@@ -254,9 +254,9 @@ void MeasureTime() {
     bench::PrintTimeHeader("");
     bench::PrintTimeRow("WriteProjectorImage", launcher);
     bench::PrintTimeRow("raw: CreateFile, one WriteFile, CloseHandle", raw);
-    bench::PrintTimeRow("raw, in WriteFile calls of 64 KiB", rawChunked);
+    bench::PrintTimeRow("raw, in WriteFile calls of the copy chunk", rawChunked);
     bench::PrintRatio("WriteProjectorImage / raw", launcher, raw, 1.1);
-    bench::PrintRatio("WriteProjectorImage / raw in 64 KiB calls", launcher, rawChunked, 0);
+    bench::PrintRatio("WriteProjectorImage / raw in chunked calls", launcher, rawChunked, 0);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "winkit/Application.h"
 
-#include <objbase.h>
-
 #include "winkit/ErrorBox.h"
 #include "winkit/Form.h"
 #include "winkit/Placement.h"
@@ -94,7 +92,6 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize(int showCommand) {
     showCommand_ = showCommand;
-    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     title_ = ApplicationTitleFromPath(ModulePath());
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     icon_ = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, 32, 32, 0));

@@ -1,10 +1,23 @@
 #include "winkit/Image.h"
 
+#include <objbase.h>
+
 #include "winkit/Form.h"
 #include "winkit/Graphics.h"
 #include "winkit/Streams.h"
 
 namespace winkit {
+namespace {
+
+class ComApartment {
+public:
+    ComApartment() { ::CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    ~ComApartment() { ::CoUninitialize(); }
+};
+
+}  // namespace
 
 TImage::TImage(TForm* owner, const TImageSpec& spec) : TGraphicControl(owner) {
     Left = owner->Scaled(spec.left);
@@ -12,18 +25,37 @@ TImage::TImage(TForm* owner, const TImageSpec& spec) : TGraphicControl(owner) {
     Width = owner->Scaled(spec.width);
     Height = owner->Scaled(spec.height);
     Cursor = spec.cursor;
+    // The resource lives as long as the program; the stream only finds it.
     TResourceStream jpeg(HInstance(), spec.jpegResource, RT_RCDATA);
-    picture_ = DecodeJpeg(jpeg.Memory(), static_cast<std::size_t>(jpeg.Size()), pictureSize_);
+    const void* data = jpeg.Memory();
+    const auto size = static_cast<std::size_t>(jpeg.Size());
+    decoding_ = std::async(std::launch::async, [data, size] {
+        ComApartment com;
+        Decoded decoded;
+        decoded.bitmap = DecodeJpeg(data, size, decoded.size);
+        return decoded;
+    });
+}
+
+const Bitmap& TImage::Shown() {
+    if (decoding_.valid()) picture_ = decoding_.get();  // a failure surfaces once, here
+    const SIZE size{Width, Height};
+    if (picture_.bitmap && (!shown_ || shownSize_.cx != size.cx || shownSize_.cy != size.cy)) {
+        shown_ = StretchBitmap(picture_.bitmap.get(), picture_.size, size);
+        shownSize_ = size;
+    }
+    return shown_;
 }
 
 void TImage::Paint(HDC dc) {
-    const SIZE size{Width, Height};
-    if (!shown_ || shownSize_.cx != size.cx || shownSize_.cy != size.cy) {
-        shown_ = StretchBitmap(picture_.get(), pictureSize_, size);
-        shownSize_ = size;
+    const Bitmap& shown = Shown();
+    if (!shown) {
+        const RECT bounds = BoundsRect();
+        ::FillRect(dc, &bounds, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        return;
     }
     MemoryDc source(::CreateCompatibleDC(dc));
-    SelectObjectGuard select(source.get(), shown_.get());
+    SelectObjectGuard select(source.get(), shown.get());
     ::BitBlt(dc, Left, Top, Width, Height, source.get(), 0, 0, SRCCOPY);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A picture stretched over its whole rectangle, aspect ratio not kept,
 // drawn by its form after the form's own paint.
+#include <future>
+
 #include "winkit/Control.h"
 #include "winkit/Handles.h"
 
@@ -18,8 +20,16 @@ public:
     void Paint(HDC dc) override;
 
 private:
-    Bitmap picture_;
-    SIZE pictureSize_{};
+    struct Decoded {
+        Bitmap bitmap;
+        SIZE size{};
+    };
+    const Bitmap& Shown();
+
+    // Decoding starts at once on a thread of its own, so the pictures are
+    // read while the window is still being built; the first paint waits.
+    std::future<Decoded> decoding_;
+    Decoded picture_;
     Bitmap shown_;  // the picture resampled to the control's size
     SIZE shownSize_{};
 };

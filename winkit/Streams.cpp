@@ -27,6 +27,18 @@ void TStream::WriteBuffer(const void* buffer, std::size_t count) {
 void TStream::CopyFrom(TStream& source) {
     source.Seek(0, SeekOrigin::Begin);
     std::int64_t remaining = source.Size();
+    // Memory we can read in place goes straight to the file, with no copy.
+    if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&source)) {
+        const char* next = static_cast<const char*>(memory->Memory());
+        while (remaining > 0) {
+            const auto count = static_cast<std::size_t>(std::min<std::int64_t>(remaining, CopyChunkSize));
+            WriteBuffer(next, count);
+            next += count;
+            remaining -= static_cast<std::int64_t>(count);
+        }
+        source.Seek(0, SeekOrigin::End);
+        return;
+    }
     std::vector<char> chunk(static_cast<std::size_t>(std::min<std::int64_t>(remaining, CopyChunkSize)));
     while (remaining > 0) {
         const auto count = static_cast<std::size_t>(std::min<std::int64_t>(remaining, CopyChunkSize));

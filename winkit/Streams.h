@@ -34,7 +34,7 @@ public:
     // Copies the whole of source, from its first byte, in bounded chunks.
     void CopyFrom(TStream& source);
 
-    static constexpr std::size_t CopyChunkSize = 64 * 1024;
+    static constexpr std::size_t CopyChunkSize = 1024 * 1024;
 };
 
 // Reads in place from memory the stream does not own.

@@ -1,0 +1,367 @@
+// The launcher's window as a person meets it: where it opens, what it shows,
+// and which game each click and key starts, judged by the player window that
+// appears and the Proba.exe that lands in the launcher's current folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rig/Rig.h"
+#include "support/ScratchFolder.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Tile {
+    const wchar_t* caption;
+    const char* movie;
+    POINT picture;  // client coordinates; the caption button lies 136 pixels lower
+};
+
+// In game-number order.
+constexpr Tile Tiles[] = {
+    {L"G-Ball", "GBall", {8, 8}},         {L"Cannon Ball", "Cannon", {160, 8}},
+    {L"Bola", "Bile2", {312, 8}},         {L"Bowling", "Bowling", {464, 8}},
+    {L"Crossword", "Crossword", {617, 8}}, {L"Cucaracha", "Cucaracha", {8, 168}},
+    {L"Diam", "Diam", {160, 168}},         {L"Magic Balls", "MagicBalls", {312, 168}},
+    {L"Mumu", "Mumu", {464, 168}},         {L"Numbles", "Numbers", {617, 168}},
+    {L"Piskvorky", "Piskvorky", {8, 328}}, {L"Simon", "Simon", {160, 328}},
+    {L"Twins", "Twins", {312, 328}},       {L"Word Search", "Word", {464, 328}},
+};
+constexpr SIZE PictureSize{145, 130};
+constexpr SIZE TileButtonSize{145, 17};
+constexpr RECT ClockButton{617, 328, 617 + 145, 328 + 65};
+
+const Tile& TileOf(std::wstring_view caption) {
+    for (const Tile& tile : Tiles)
+        if (caption == tile.caption) return tile;
+    throw std::invalid_argument("no such tile");
+}
+
+RECT PictureRect(const Tile& tile) {
+    return {tile.picture.x, tile.picture.y, tile.picture.x + PictureSize.cx, tile.picture.y + PictureSize.cy};
+}
+
+RECT ButtonRect(const Tile& tile) {
+    const int top = tile.picture.y + 136;
+    return {tile.picture.x, top, tile.picture.x + TileButtonSize.cx, top + TileButtonSize.cy};
+}
+
+std::filesystem::path SourcePath(const std::string& relative) {
+    // Wine's own export: the tests run on Wine only.
+    using Convert = wchar_t*(__cdecl*)(const char*);
+    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    if (!convert) throw std::runtime_error("wine_get_dos_file_name is missing: not under Wine?");
+    wchar_t* path = convert((std::string(JATEKOK_SOURCE_DIR) + "/" + relative).c_str());
+    if (!path) throw std::runtime_error("no Windows path for " + relative);
+    std::filesystem::path result(path);
+    HeapFree(GetProcessHeap(), 0, path);
+    return result;
+}
+
+// What a launch of the movie must leave on disk: the player, the movie and
+// the trailer (signature 0xFA123456, then the movie's size).
+std::vector<unsigned char> ExpectedImage(const char* movie) {
+    static const auto player = testsupport::ReadAll(rig::BuildPath(L"player\\Player-padded.exe"));
+    std::vector<unsigned char> image = player;
+    const auto bytes = testsupport::ReadAll(SourcePath(std::string("assets/movies/") + movie + ".swf"));
+    if (player.empty() || bytes.empty()) throw std::runtime_error(std::string("cannot read the player or ") + movie);
+    image.insert(image.end(), bytes.begin(), bytes.end());
+    const auto size = static_cast<std::uint32_t>(bytes.size());
+    for (unsigned char byte : {0x56u, 0x34u, 0x12u, 0xFAu, size & 0xFF, (size >> 8) & 0xFF, (size >> 16) & 0xFF,
+                               size >> 24})
+        image.push_back(static_cast<unsigned char>(byte));
+    return image;
+}
+
+// True when the window's thread takes a message within the time: a launcher
+// waiting for its game takes none.
+bool Answers(HWND window, std::chrono::milliseconds within) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(within.count()), &ignored) != 0;
+}
+
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+std::string Describe(HWND window) {
+    if (!window) return "nothing";
+    std::string text = rig::Utf8(rig::WindowText(window));
+    text += " (" + rig::Utf8(rig::ClassName(window)) + ")";
+    return text;
+}
+
+bool Varies(const rig::Image& screen, RECT area) {
+    const rig::Rgb first = screen.Pixel(area.left, area.top);
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (!(screen.Pixel(x, y) == first)) return true;
+    return false;
+}
+
+// The gradient behind the tiles is one colour along each row; a picture is not.
+bool SomeRowVaries(const rig::Image& screen, RECT area) {
+    for (int y = area.top; y < area.bottom; ++y)
+        if (Varies(screen, {area.left, y, area.right, y + 1})) return true;
+    return false;
+}
+
+std::vector<rig::Rgb> Samples(const rig::Image& screen, RECT area) {
+    std::vector<rig::Rgb> samples;
+    for (int row = 1; row < 8; ++row)
+        for (int column = 1; column < 8; ++column)
+            samples.push_back(screen.Pixel(area.left + (area.right - area.left) * column / 8,
+                                           area.top + (area.bottom - area.top) * row / 8));
+    return samples;
+}
+
+class MainWindow : public testing::Test {
+protected:
+    void TearDown() override { Stop(); }
+
+    void Start(const wchar_t* program = L"Jatekok.exe", std::optional<WORD> show = std::nullopt) {
+        launcher_.emplace(rig::Process::Start({.program = rig::BuildPath(program),
+                                               .currentDirectory = scratch_.path().wstring(),
+                                               .showCommand = show}));
+        ASSERT_EQ(WaitForInputIdle(launcher_->Handle(), 20000), 0u) << "the launcher did not reach its message loop";
+        if (show == SW_SHOWMINNOACTIVE) return;  // no window to wait for
+        window_ = rig::WaitForWindow(launcher_->Id(), {.className = L"TForm1"}, 20s);
+        ASSERT_NE(window_, nullptr) << "the launcher's window did not appear";
+        ASSERT_TRUE(Answers(window_, 10s));
+    }
+
+    // The launcher leaves the display switched when it is killed.
+    void Stop() {
+        launcher_.reset();
+        rig::SetScreenSize(1280, 1024);
+    }
+
+    POINT OnScreen(POINT client) const {
+        ClientToScreen(window_, &client);
+        return client;
+    }
+
+    RECT OnScreen(RECT client) const {
+        const POINT topLeft = OnScreen(POINT{client.left, client.top});
+        return {topLeft.x, topLeft.y, topLeft.x + client.right - client.left, topLeft.y + client.bottom - client.top};
+    }
+
+    void ClickInside(RECT client) const {
+        const POINT middle = OnScreen(POINT{(client.left + client.right) / 2, (client.top + client.bottom) / 2});
+        rig::Click(middle.x, middle.y);
+    }
+
+    HWND Button(std::wstring_view caption) const {
+        return rig::Child(window_, {.text = caption});
+    }
+
+    std::filesystem::path Image() const { return scratch_.path() / L"Proba.exe"; }
+
+    // How a test ends a game. Closing the player's window costs about 2 s
+    // here: Wine's X driver waits that long for a window manager, which this
+    // screen lacks, to withdraw the window. Ending the player's process ends
+    // the launcher's wait all the same.
+    enum class GameEnd { Closed, Killed };
+
+    // After whatever started it: the game's player shows, Proba.exe holds the
+    // game's movie, and once the game has ended the launcher answers again.
+    void ExpectGameRunsAndEnds(const Tile& tile, GameEnd end = GameEnd::Closed) {
+        HWND player = nullptr;
+        ASSERT_TRUE(rig::WaitUntil([&] { return (player = FindWindowW(L"JatekokPlayer", nullptr)) != nullptr; }, 20s))
+            << "no player started";
+        EXPECT_TRUE(rig::WaitUntil([&] { return rig::WindowText(player) == tile.caption; }, 5s))
+            << "the player shows " << Describe(player);
+        const auto image = testsupport::ReadAll(Image());
+        EXPECT_TRUE(image == ExpectedImage(tile.movie))
+            << "Proba.exe (" << image.size() << " bytes) is not the player with " << tile.movie << " behind it";
+
+        if (end == GameEnd::Closed) {
+            PostMessageW(player, WM_CLOSE, 0, 0);
+        } else {
+            DWORD playerId = 0;
+            GetWindowThreadProcessId(player, &playerId);
+            rig::UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, playerId));
+            ASSERT_TRUE(process && TerminateProcess(process.get(), 0)) << "cannot end the player";
+        }
+        ASSERT_TRUE(rig::WaitUntil([&] { return !IsWindow(player); }, 10s)) << "the player did not end";
+        ASSERT_TRUE(Answers(window_, 10s)) << "the launcher did not come back after the game";
+    }
+
+    // What the screen lacks of the tiles' pictures and of the buttons'
+    // captions, for a person to read; empty when everything shows.
+    std::string MissingFromScreen(const rig::Image& screen) const {
+        std::ostringstream missing;
+        std::vector<std::vector<rig::Rgb>> pictures;
+        for (const Tile& tile : Tiles) {
+            const RECT picture = OnScreen(PictureRect(tile));
+            if (!SomeRowVaries(screen, picture)) missing << "the picture of " << rig::Utf8(tile.caption) << "; ";
+            pictures.push_back(Samples(screen, picture));
+        }
+        for (std::size_t a = 0; a < pictures.size(); ++a)
+            for (std::size_t b = a + 1; b < pictures.size(); ++b)
+                if (pictures[a] == pictures[b])
+                    missing << rig::Utf8(Tiles[a].caption) << " and " << rig::Utf8(Tiles[b].caption) << " look alike; ";
+        std::vector<std::wstring> captions{L"Kilépés"};
+        for (const Tile& tile : Tiles) captions.push_back(tile.caption);
+        for (const std::wstring& caption : captions) {
+            // Inside its edges a button's face is plain unless its caption is drawn.
+            const RECT bounds = rig::WindowRect(Button(caption));
+            if (!Varies(screen, {bounds.left + 4, bounds.top + 3, bounds.right - 4, bounds.bottom - 3}))
+                missing << "the caption " << rig::Utf8(caption) << "; ";
+        }
+        return missing.str();
+    }
+
+    void ExpectFocusOn(std::wstring_view caption) const {
+        HWND expected = Button(caption);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_TRUE(rig::WaitUntil([&] { return FocusOf(window_) == expected; }, 5s))
+            << "the focus is on " << Describe(FocusOf(window_));
+    }
+
+    testsupport::ScratchFolder scratch_;
+    std::optional<rig::Process> launcher_;
+    HWND window_ = nullptr;
+};
+
+TEST_F(MainWindow, OpensCentredOnTheSwitchedScreenWithItsCaption) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const RECT outer = rig::WindowRect(window_);
+    EXPECT_EQ(outer.left, 122);
+    EXPECT_EQ(outer.top, 122);
+    EXPECT_EQ(outer.right, 902);
+    EXPECT_EQ(outer.bottom, 645);
+    EXPECT_EQ(rig::ClassName(window_), L"TForm1");
+    EXPECT_EQ(rig::WindowText(window_),
+              std::wstring(28, L' ') + L"Flash játékok anyának, így legalább békénhagy.... ");
+}
+
+TEST_F(MainWindow, ShowsEveryPictureAndCaption) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const Tile& tile : Tiles) {
+        HWND button = Button(tile.caption);
+        ASSERT_NE(button, nullptr) << "no button captioned " << rig::Utf8(tile.caption);
+        const RECT bounds = rig::WindowRect(button);
+        const RECT expected = OnScreen(ButtonRect(tile));
+        EXPECT_TRUE(EqualRect(&bounds, &expected)) << rig::Utf8(tile.caption) << " is not where the layout puts it";
+    }
+    ASSERT_NE(Button(L"Kilépés"), nullptr);
+
+    // The controls paint after the window first answers: give them a moment.
+    std::optional<rig::Image> screen;
+    std::string missing;
+    rig::WaitUntil([&] { screen.emplace(rig::Screenshot()); return (missing = MissingFromScreen(*screen)).empty(); },
+                   5s, 250ms);
+    screen->SavePng(L"main-window.png");
+    EXPECT_EQ(missing, "");
+}
+
+TEST_F(MainWindow, EveryPictureAndEveryButtonStartsItsOwnGame) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const Tile& tile : Tiles) {
+        for (const auto& [part, area] : {std::pair{"picture", PictureRect(tile)}, std::pair{"button", ButtonRect(tile)}}) {
+            SCOPED_TRACE(rig::Utf8(tile.caption) + "'s " + part);
+            ClickInside(area);
+            ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(tile, GameEnd::Killed));
+        }
+    }
+}
+
+TEST_F(MainWindow, DisabledClockTakesNoClick) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ClickInside(ClockButton);
+    Sleep(1500);
+    EXPECT_EQ(FindWindowW(L"JatekokPlayer", nullptr), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(Image()));
+    EXPECT_TRUE(Answers(window_, 1s));
+}
+
+TEST_F(MainWindow, ButtonKeepsTheFocusThroughItsGame) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ClickInside(ButtonRect(TileOf(L"G-Ball")));
+    HWND player = nullptr;
+    ASSERT_TRUE(rig::WaitUntil([&] { return (player = FindWindowW(L"JatekokPlayer", nullptr)) != nullptr; }, 20s));
+    EXPECT_FALSE(Answers(window_, 500ms)) << "the launcher handles messages while its game runs";
+    ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(TileOf(L"G-Ball")));
+    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(L"G-Ball"));
+
+    rig::Key(window_, "Return");
+    ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(TileOf(L"G-Ball")));
+
+    rig::Key(window_, "Right");
+    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(L"Mumu"));
+    rig::Key(window_, "Return");
+    ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(TileOf(L"Mumu")));
+}
+
+TEST_F(MainWindow, ArrowKeysWalkTheTabOrderRoundPastTheClock) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ClickInside(ButtonRect(TileOf(L"Bola")));
+    ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(TileOf(L"Bola")));
+    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(L"Bola"));
+
+    // Each move starts where the one before ended.
+    const struct {
+        const char* key;
+        const wchar_t* focus;
+    } moves[] = {
+        {"Left", L"Kilépés"},     // the first wraps to the last, over the disabled clock
+        {"Right", L"Bola"},       // and back again
+        {"Down", L"Crossword"},   // Down goes as Right
+        {"Up", L"Bola"},          // Up goes as Left
+        {"Up", L"Kilépés"},
+        {"Down", L"Bola"},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(std::string(move.key) + " to " + rig::Utf8(move.focus));
+        rig::Key(window_, move.key);
+        ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(move.focus));
+    }
+}
+
+TEST_F(MainWindow, MissingMovieShowsTheErrorBoxAndTheWindowStaysUsable) {
+    ASSERT_NO_FATAL_FAILURE(Start(L"Jatekok_noword.exe"));
+    ClickInside(PictureRect(TileOf(L"Word Search")));
+    HWND box = rig::WaitForWindow(launcher_->Id(), {.className = L"#32770"}, 10s);
+    ASSERT_NE(box, nullptr) << "no error box";
+    EXPECT_EQ(rig::WindowText(box), L"Jatekok_noword");
+    EXPECT_NE(rig::Child(box, {.className = L"Static", .text = L"Resource Word not found."}), nullptr);
+    bool hasIcon = false;
+    for (HWND control : rig::Children(box, {.className = L"Static"}))
+        hasIcon = hasIcon || (GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+    EXPECT_TRUE(hasIcon) << "the box shows no icon";
+    rig::Screenshot().SavePng(L"main-window-error.png");
+    EXPECT_EQ(FindWindowW(L"JatekokPlayer", nullptr), nullptr);
+
+    rig::Key(box, "Return");
+    ASSERT_TRUE(rig::WaitUntil([&] { return !IsWindow(box); }, 10s)) << "Enter did not close the box";
+    ClickInside(PictureRect(TileOf(L"Mumu")));
+    ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(TileOf(L"Mumu")));
+}
+
+TEST_F(MainWindow, OpensMaximisedOrMinimisedAsStarted) {
+    ASSERT_NO_FATAL_FAILURE(Start(L"Jatekok.exe", SW_SHOWMAXIMIZED));
+    EXPECT_TRUE(IsZoomed(window_));
+    Stop();
+
+    ASSERT_NO_FATAL_FAILURE(Start(L"Jatekok.exe", SW_SHOWMINNOACTIVE));
+    EXPECT_EQ(rig::FindWindowOf(launcher_->Id(), {.className = L"TForm1"}), nullptr) << "the window shows";
+    // What does show is the taskbar entry, minimised.
+    HWND entry = rig::FindWindowOf(launcher_->Id(), {});
+    ASSERT_NE(entry, nullptr) << "no taskbar entry";
+    EXPECT_TRUE(IsIconic(entry)) << Describe(entry);
+}
+
+}  // namespace

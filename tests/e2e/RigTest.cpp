@@ -37,7 +37,7 @@ class RigOnNotepad : public testing::Test {
 protected:
     void SetUp() override {
         notepad_.emplace(rig::Process::Start({.program = SystemProgram(L"notepad.exe")}));
-        window_ = rig::WaitForWindow(notepad_->Id(), {.className = L"Notepad"}, 10s);
+        window_ = rig::WaitForWindow(notepad_->Id(), {.className = L"Notepad"}, 30s);
         ASSERT_NE(window_, nullptr) << "notepad's window did not appear";
         edit_ = rig::Child(window_, {.className = L"Edit"});
         ASSERT_NE(edit_, nullptr);
@@ -144,10 +144,13 @@ TEST(RigProcess, KillEndsWhatTheProgramStarted) {
 // Run as two ctest tests, one after the other: the first leaves the screen
 // switched, and the second must find it back at the size the rig starts with.
 TEST(RigScreenReset, LeaveTheScreenChanged) {
+    // A running program sees a mode change made outside it only if it had
+    // looked at the screen before the change.
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
     const int bitsPerPixel = rig::BitsPerPixel();
     rig::SetScreenSize(1024, 768);
     EXPECT_TRUE(rig::WaitUntil(
-        [] { return GetSystemMetrics(SM_CXSCREEN) == 1024 && GetSystemMetrics(SM_CYSCREEN) == 768; }, 10s));
+        [] { return GetSystemMetrics(SM_CXSCREEN) == 1024 && GetSystemMetrics(SM_CYSCREEN) == 768; }, 20s));
     const SIZE size = rig::ScreenSize();
     EXPECT_EQ(size.cx, 1024);
     EXPECT_EQ(size.cy, 768);

@@ -20,6 +20,7 @@ rig-start.sh). The chosen port is written to PORT_FILE once it listens.
 
 import os
 import re
+import shlex
 import socketserver
 import struct
 import subprocess
@@ -129,7 +130,7 @@ def logoff(who="default"):
         if _logoff is not None and _logoff.poll() is None:
             raise RuntimeError("a logoff is still running")
         # The command line comes from rig-start.sh, not from the client.
-        _logoff = subprocess.Popen(["/bin/sh", "-c", prefix_command + " wineboot -e"],
+        _logoff = subprocess.Popen(shlex.split(prefix_command) + ["wineboot", "-e"],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return ""
 

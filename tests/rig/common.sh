@@ -118,3 +118,18 @@ wine_make_prefix() {
   $as env WINEPREFIX="$prefix" "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' \
     /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 || rig_fail "reg add failed"
 }
+
+# Wine ends a prefix's desktop process a few seconds after the last program on
+# the desktop, and the next program then waits 4 to 10 s for a new one. A
+# program that holds the desktop (rig_probe hold, marked RIG_KEEPER) for the
+# whole run keeps every start at ~0.15 s. Returns once the desktop is up.
+wine_keep_desktop() {
+  local prefix=$1 probe=$2 as=${3:-}
+  if [ -f "$probe" ]; then
+    $as env WINEPREFIX="$prefix" RIG_KEEPER=1 "$WINE64" "$probe" hold </dev/null >/dev/null 2>&1 &
+  else
+    rig_log "no $probe: every test may wait for Wine's desktop to start"
+  fi
+  $as env WINEPREFIX="$prefix" "$WINE64" rundll32.exe user32.dll,GetDesktopWindow \
+    </dev/null >/dev/null 2>&1 || true
+}

@@ -58,7 +58,6 @@ done
 AGENT_PORT=$(cat "$RIG_DIR/agent.port")
 write_env
 
-# Warm up: the first program in a new prefix starts its services (~2 s).
-"$WINE64" cmd /c exit </dev/null >/dev/null 2>&1 || true
+wine_keep_desktop "$WINEPREFIX" "$BUILD_DIR/rig_probe.exe"
 
 rig_log "display $DISPLAY, prefix $WINEPREFIX, agent port $AGENT_PORT, ready in $((SECONDS - started)) s"

@@ -33,6 +33,7 @@ kill_leftovers() {
   local prefix=$1 pid
   for pid in $(grep -lzFx "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3); do
     [[ $(readlink "/proc/$pid/exe") == /usr/lib/wine/* ]] || continue
+    grep -qzFx RIG_KEEPER=1 "/proc/$pid/environ" && continue
     case $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) in
       *wineserver* | *'\services.exe'* | *'\winedevice.exe'* | *'\plugplay.exe'* | \
         *'\explorer.exe'* | *'\svchost.exe'* | *'\rpcss.exe'* | '') ;;
@@ -47,14 +48,15 @@ reset_screen() { xrandr -s "$RIG_HOME_SCREEN" 2>/dev/null || rig_log "xrandr res
 if [ $unprivileged = 1 ]; then
   as_user=$(rig_as_user_command)
   prefix=$RIG_SHARED/home/.wine
-  # The first unprivileged test of a run makes the user's prefix (~9 s).
-  (
-    flock 9
-    if [ ! -d "$prefix" ]; then
-      install -d -o "$RIG_USER" -g "$(id -g "$RIG_USER")" "$RIG_SHARED/home"
-      (cd "$RIG_SHARED/home" && wine_make_prefix "$prefix" "$as_user")
-    fi
-  ) 9>"$RIG_SHARED/.user-prefix.lock" || exit 1
+  # The first unprivileged test of a run makes the user's prefix (10 s or
+  # more). The tests run one at a time (ctest RESOURCE_LOCK), so no lock.
+  if [ ! -d "$prefix" ]; then
+    install -d -o "$RIG_USER" -g "$(id -g "$RIG_USER")" "$RIG_SHARED/home"
+    [ ! -f "$BUILD_DIR/rig_probe.exe" ] ||
+      install -o "$RIG_USER" -m 755 "$BUILD_DIR/rig_probe.exe" "$RIG_SHARED/home/"
+    (cd "$RIG_SHARED/home" && wine_make_prefix "$prefix" "$as_user" &&
+      wine_keep_desktop "$prefix" "$RIG_SHARED/home/rig_probe.exe" "$as_user") || exit 1
+  fi
   # The user may not be able to reach the build tree: give it a copy of the
   # programs the tests start.
   run_dir=$RIG_SHARED/runs/$NAME

@@ -3,6 +3,7 @@
 //   rig_probe report FILE EXITCODE  writes show state, folder and RIG_PROBE to FILE
 //   rig_probe spawn FILE            starts "rig_probe sleep", writes its PID to FILE
 //   rig_probe sleep                 waits forever
+//   rig_probe hold                  holds the desktop open, waits forever
 #include <windows.h>
 
 #include <cstdio>
@@ -41,5 +42,12 @@ int main(int argc, char** argv) {
         Sleep(INFINITE);
     }
     if (argc >= 2 && std::strcmp(argv[1], "sleep") == 0) Sleep(INFINITE);
+    if (argc >= 2 && std::strcmp(argv[1], "hold") == 0) {
+        // Wine ends its desktop process a few seconds after the last program
+        // on the desktop, and starting it again takes 4 to 10 s; one program
+        // that stays keeps every test's start fast.
+        GetDesktopWindow();
+        Sleep(INFINITE);
+    }
     return 102;
 }

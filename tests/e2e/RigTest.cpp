@@ -89,6 +89,13 @@ TEST_F(RigOnNotepad, CaptionHasAWorkingCloseBox) {
     EXPECT_EQ(notepad_->ExitCode(), 0u);
 }
 
+TEST_F(RigOnNotepad, OpacityIsReadFromAnotherProcessesWindow) {
+    EXPECT_EQ(rig::Opacity(window_), std::nullopt);
+    SetWindowLongPtrW(window_, GWL_EXSTYLE, GetWindowLongPtrW(window_, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(window_, 0, 77, LWA_ALPHA));
+    EXPECT_EQ(rig::Opacity(window_), 77);
+}
+
 TEST_F(RigOnNotepad, LogoffEndsAProgramThatAgrees) {
     rig::StartLogoff();
     EXPECT_TRUE(notepad_->Wait(20s));
@@ -139,6 +146,16 @@ TEST(RigProcess, KillEndsWhatTheProgramStarted) {
     probe.Kill();
     EXPECT_FALSE(probe.IsRunning());
     EXPECT_EQ(WaitForSingleObject(child.get(), 10000), WAIT_OBJECT_0);
+}
+
+// Run under LANG=hu_HU.UTF-8 by the rig, as every Hungarian* suite: the
+// glibc locale must exist, or Wine falls back to English without a word.
+TEST(HungarianRigLocale, ReachesWine) {
+    EXPECT_EQ(GetUserDefaultLCID(), 0x040Eu);
+    EXPECT_EQ(GetACP(), 1250u);
+    wchar_t afternoon[16] = L"";
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_S2359, afternoon, 16);
+    EXPECT_STREQ(afternoon, L"du.");
 }
 
 // Run as two ctest tests, one after the other: the first leaves the screen

@@ -15,14 +15,17 @@ add_test(NAME rig_stop COMMAND bash ${JATEKOK_RIG_DIR}/rig-stop.sh ${CMAKE_BINAR
 set_tests_properties(rig_stop PROPERTIES FIXTURES_CLEANUP rig TIMEOUT 120)
 
 # jatekok_add_wine_test(<test-name> <target> [ARGS ...] [AS_UNPRIVILEGED]
-#                       [SMALL_TMPFS <size>] [TIMEOUT <seconds>])
+#                       [SMALL_TMPFS <size>] [TIMEOUT <seconds>] [ENV VAR=value ...])
 # Runs the target's .exe under wine64 on the rig's screen, in a fresh working
 # folder. AS_UNPRIVILEGED: as an unprivileged Linux user with its own Wine
 # prefix (root's Wine writes over read-only files), on a copy of the build's
 # programs. SMALL_TMPFS: the working folder is a tmpfs of that size ("3m"),
-# for tests of a full disk. The program finds the build through JATEKOK_BUILD.
+# for tests of a full disk. ENV: Unix environment for Wine, e.g.
+# LANG=hu_HU.UTF-8 (Wine takes a program's locale from its Unix environment,
+# and a child started from a test inherits that, not the test's Windows
+# environment block). The program finds the build through JATEKOK_BUILD.
 function(jatekok_add_wine_test name target)
-  cmake_parse_arguments(PARSE_ARGV 2 WINE_TEST "AS_UNPRIVILEGED" "SMALL_TMPFS;TIMEOUT" "ARGS")
+  cmake_parse_arguments(PARSE_ARGV 2 WINE_TEST "AS_UNPRIVILEGED" "SMALL_TMPFS;TIMEOUT" "ARGS;ENV")
   if(NOT WINE_TEST_TIMEOUT)
     set(WINE_TEST_TIMEOUT 300)
   endif()
@@ -33,6 +36,9 @@ function(jatekok_add_wine_test name target)
   if(WINE_TEST_SMALL_TMPFS)
     list(APPEND options --tmpfs ${WINE_TEST_SMALL_TMPFS})
   endif()
+  foreach(variable ${WINE_TEST_ENV})
+    list(APPEND options --env ${variable})
+  endforeach()
   add_test(NAME ${name}
            COMMAND bash ${JATEKOK_RIG_DIR}/run-test.sh --build ${CMAKE_BINARY_DIR} --name ${name}
                    ${options} -- $<TARGET_FILE:${target}> ${WINE_TEST_ARGS})

@@ -98,6 +98,15 @@ RECT ClientRect(HWND window) {
     return rect;
 }
 
+std::optional<BYTE> Opacity(HWND window) {
+    if (!(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED)) return std::nullopt;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    if (!GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) || !(flags & LWA_ALPHA))
+        return std::nullopt;
+    return alpha;
+}
+
 POINT CloseBoxPoint(HWND window) {
     const RECT outer = WindowRect(window);
     const RECT client = ClientRect(window);

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ std::wstring WindowText(HWND window);
 // Both in screen coordinates.
 RECT WindowRect(HWND window);
 RECT ClientRect(HWND window);
+// The whole-window opacity (0 to 255) set with SetLayeredWindowAttributes
+// and LWA_ALPHA, readable from any process; nothing when there is none.
+std::optional<BYTE> Opacity(HWND window);
 // The screen point in the middle of the caption's close box, found by asking
 // the window itself (WM_NCHITTEST) along its caption. Throws when it has none.
 POINT CloseBoxPoint(HWND window);

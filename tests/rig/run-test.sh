@@ -2,11 +2,11 @@
 # Runs one test program under wine64 on the rig's X server, in a fresh
 # working folder, and puts the screen and the prefix back in order afterwards.
 # Usage: run-test.sh --build DIR --name NAME [--unprivileged] [--tmpfs SIZE]
-#                    [--timeout SECONDS] -- PROGRAM.exe [ARGS...]
+#                    [--timeout SECONDS] [--env VAR=VALUE]... -- PROGRAM.exe [ARGS...]
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-unprivileged=0 tmpfs_size="" time_limit=600
+unprivileged=0 tmpfs_size="" time_limit=600 extra_env=()
 while [ $# -gt 0 ]; do
   case $1 in
     --build) BUILD_DIR=$(realpath "$2"); shift 2 ;;
@@ -14,6 +14,7 @@ while [ $# -gt 0 ]; do
     --unprivileged) unprivileged=1; shift ;;
     --tmpfs) tmpfs_size=$2; shift 2 ;;
     --timeout) time_limit=$2; shift 2 ;;
+    --env) extra_env+=("$2"); shift 2 ;;
     --) shift; break ;;
     *) rig_fail "unknown option $1" ;;
   esac
@@ -94,13 +95,16 @@ kill_leftovers "$prefix"
 log=$RIG_DIR/$NAME.log
 rig_log "$NAME: display $DISPLAY, prefix $prefix, working folder $work"
 started=$(date +%s%N)
+# Wine takes each program's locale from its Unix environment: the same one
+# for every test, unless the test asks for another (--env LANG=...).
 (
   cd "$work" &&
-    exec $as_user \
+    exec $as_user env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u LC_TIME LANG=C.UTF-8 \
       JATEKOK_BUILD="$(windows_path "$tests_build")" \
       JATEKOK_RIG_SCREENS="$(windows_path "$screens")" \
       JATEKOK_RIG_AGENT_PORT="$RIG_AGENT_PORT" \
       JATEKOK_RIG_UNPRIVILEGED="$unprivileged" \
+      "${extra_env[@]}" \
       timeout -k 5 "$time_limit" "$WINE64" "$PROGRAM" "$@"
 ) </dev/null >"$log" 2>&1
 status=$?

@@ -161,8 +161,6 @@ TEST(HungarianRigLocale, ReachesWine) {
 // Run as two ctest tests, one after the other: the first leaves the screen
 // switched, and the second must find it back at the size the rig starts with.
 TEST(RigScreenReset, LeaveTheScreenChanged) {
-    // A running program sees a mode change made outside it only if it had
-    // looked at the screen before the change.
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
     const int bitsPerPixel = rig::BitsPerPixel();
     rig::SetScreenSize(1024, 768);

@@ -57,8 +57,10 @@ inline bool EnvironmentFlag(const char* name) {
 
 // The size of the file system that holds the current folder.
 inline std::uint64_t CurrentFileSystemSize() {
+    char folder[MAX_PATH];
+    ::GetCurrentDirectoryA(MAX_PATH, folder);
     ULARGE_INTEGER available{}, total{}, free{};
-    ::GetDiskFreeSpaceExA(nullptr, &available, &total, &free);
+    ::GetDiskFreeSpaceExA(folder, &available, &total, &free);
     return total.QuadPart;
 }
 

@@ -14,10 +14,16 @@ mkdir -p "$STATE/screens"
 export WINEPREFIX=$STATE/prefix
 
 own_xorg=""
+screen_before=""
 cleanup() {
   # The prefix is this script's alone: its server need not outlive the run.
   wine_stop_prefix "$WINEPREFIX"
-  [ -z "$own_xorg" ] || xorg_stop "$XORG_PID"
+  if [ -n "$own_xorg" ]; then
+    xorg_stop "$XORG_PID"
+  elif [ -n "$screen_before" ]; then
+    # A program that is stopped cannot switch the display back itself.
+    xrandr -s "$screen_before" 2>/dev/null || true
+  fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -28,6 +34,8 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=$XORG_DISPLAY
   xrandr -s "$RIG_HOME_SCREEN"
   echo "run: no DISPLAY; started a private X server on $DISPLAY"
+else
+  screen_before=$(xrandr --current 2>/dev/null | sed -n 's/.*current \([0-9]*\) x \([0-9]*\).*/\1x\2/p')
 fi
 
 # One prefix for these runs, made on the first (10 s or more).

@@ -48,8 +48,14 @@ def number(text):
 
 
 def click(x, y, button="1"):
-    run("xdotool", "mousemove", "--sync", str(number(x)), str(number(y)),
-        "click", str(number(button)))
+    x, y = str(number(x)), str(number(y))
+    # "mousemove --sync" waits for the pointer to move, which it never does
+    # when it is there already: this xdotool then sits out a 15 s time-out.
+    where = run("xdotool", "getmouselocation", "--shell")
+    here = dict(line.split("=", 1) for line in where.split() if "=" in line)
+    if (here.get("X"), here.get("Y")) != (x, y):
+        run("xdotool", "mousemove", "--sync", x, y)
+    run("xdotool", "click", str(number(button)))
     return ""
 
 

@@ -89,11 +89,12 @@ bool Answers(HWND window, std::chrono::milliseconds within) {
     return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(within.count()), &ignored) != 0;
 }
 
-HWND FocusOf(HWND window) {
+// The window's thread's view of the keyboard: its active window and focus.
+GUITHREADINFO InputOf(HWND window) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-    return info.hwndFocus;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info;
 }
 
 std::string Describe(HWND window) {
@@ -188,7 +189,9 @@ protected:
             << "Proba.exe (" << image.size() << " bytes) is not the player with " << tile.movie << " behind it";
 
         if (end == GameEnd::Closed) {
-            PostMessageW(player, WM_CLOSE, 0, 0);
+            // Through the player's own window, which takes the activation
+            // from the launcher, as it does when a person plays.
+            rig::Key(player, "alt+F4");
         } else {
             DWORD playerId = 0;
             GetWindowThreadProcessId(player, &playerId);
@@ -224,11 +227,24 @@ protected:
         return missing.str();
     }
 
+    // Brings the launcher's window forward as a person would, with a click on
+    // its background: without a window manager Wine does not always give the
+    // activation back to it when the player's window goes.
+    void Activate() const {
+        POINT background = OnScreen(POINT{3, 3});
+        // The agent's pointer move waits 15 s when the pointer is there already.
+        POINT pointer{};
+        if (GetCursorPos(&pointer) && pointer.x == background.x && pointer.y == background.y) ++background.y;
+        rig::Click(background.x, background.y);
+        ASSERT_TRUE(rig::WaitUntil([&] { return InputOf(window_).hwndActive == window_; }, 5s))
+            << "the launcher's window stays inactive";
+    }
+
     void ExpectFocusOn(std::wstring_view caption) const {
         HWND expected = Button(caption);
         ASSERT_NE(expected, nullptr);
-        EXPECT_TRUE(rig::WaitUntil([&] { return FocusOf(window_) == expected; }, 5s))
-            << "the focus is on " << Describe(FocusOf(window_));
+        ASSERT_TRUE(rig::WaitUntil([&] { return InputOf(window_).hwndFocus == expected; }, 5s))
+            << "the focus is on " << Describe(InputOf(window_).hwndFocus);
     }
 
     testsupport::ScratchFolder scratch_;
@@ -295,11 +311,15 @@ TEST_F(MainWindow, ButtonKeepsTheFocusThroughItsGame) {
     ASSERT_TRUE(rig::WaitUntil([&] { return (player = FindWindowW(L"JatekokPlayer", nullptr)) != nullptr; }, 20s));
     EXPECT_FALSE(Answers(window_, 500ms)) << "the launcher handles messages while its game runs";
     ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(TileOf(L"G-Ball")));
-    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(L"G-Ball"));
 
+    // The player had taken the activation; once the launcher's window has it
+    // back, the button that started the game takes the keys.
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(L"G-Ball"));
     rig::Key(window_, "Return");
     ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(TileOf(L"G-Ball")));
 
+    ASSERT_NO_FATAL_FAILURE(Activate());
     rig::Key(window_, "Right");
     ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(L"Mumu"));
     rig::Key(window_, "Return");
@@ -309,7 +329,8 @@ TEST_F(MainWindow, ButtonKeepsTheFocusThroughItsGame) {
 TEST_F(MainWindow, ArrowKeysWalkTheTabOrderRoundPastTheClock) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ClickInside(ButtonRect(TileOf(L"Bola")));
-    ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(TileOf(L"Bola")));
+    ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(TileOf(L"Bola"), GameEnd::Killed));
+    ASSERT_NO_FATAL_FAILURE(Activate());
     ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(L"Bola"));
 
     // Each move starts where the one before ended.
@@ -342,7 +363,6 @@ TEST_F(MainWindow, MissingMovieShowsTheErrorBoxAndTheWindowStaysUsable) {
     for (HWND control : rig::Children(box, {.className = L"Static"}))
         hasIcon = hasIcon || (GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
     EXPECT_TRUE(hasIcon) << "the box shows no icon";
-    rig::Screenshot().SavePng(L"main-window-error.png");
     EXPECT_EQ(FindWindowW(L"JatekokPlayer", nullptr), nullptr);
 
     rig::Key(box, "Return");

@@ -231,10 +231,7 @@ protected:
     // its background: without a window manager Wine does not always give the
     // activation back to it when the player's window goes.
     void Activate() const {
-        POINT background = OnScreen(POINT{3, 3});
-        // The agent's pointer move waits 15 s when the pointer is there already.
-        POINT pointer{};
-        if (GetCursorPos(&pointer) && pointer.x == background.x && pointer.y == background.y) ++background.y;
+        const POINT background = OnScreen(POINT{3, 3});
         rig::Click(background.x, background.y);
         ASSERT_TRUE(rig::WaitUntil([&] { return InputOf(window_).hwndActive == window_; }, 5s))
             << "the launcher's window stays inactive";

@@ -17,8 +17,7 @@ public:
         LARGE_INTEGER now, frequency;
         ::QueryPerformanceCounter(&now);
         ::QueryPerformanceFrequency(&frequency);
-        return 1000.0 * static_cast<double>(now.QuadPart - start_.QuadPart) /
-               static_cast<double>(frequency.QuadPart);
+        return 1000.0 * static_cast<double>(now.QuadPart - start_.QuadPart) / static_cast<double>(frequency.QuadPart);
     }
 
 private:

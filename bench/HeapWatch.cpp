@@ -16,9 +16,7 @@ constexpr std::size_t Header = alignof(std::max_align_t);
 
 namespace bench {
 
-std::size_t TakeHeapPeak() {
-    return peak.exchange(held.load());
-}
+std::size_t TakeHeapPeak() { return peak.exchange(held.load()); }
 
 }  // namespace bench
 
@@ -39,6 +37,4 @@ void operator delete(void* pointer) noexcept {
     std::free(block);
 }
 
-void operator delete(void* pointer, std::size_t) noexcept {
-    operator delete(pointer);
-}
+void operator delete(void* pointer, std::size_t) noexcept { operator delete(pointer); }

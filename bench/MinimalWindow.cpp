@@ -21,9 +21,7 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         marked = true;
         return 0;
     }
-    case WM_DESTROY:
-        ::PostQuitMessage(0);
-        return 0;
+    case WM_DESTROY: ::PostQuitMessage(0); return 0;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
@@ -39,8 +37,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     windowClass.lpszClassName = ClassName;
     ::RegisterClassExW(&windowClass);
     // The launcher's window size, so both paint the same area.
-    const HWND window = ::CreateWindowExW(0, ClassName, L"minimal", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                          CW_USEDEFAULT, 780, 523, nullptr, nullptr, instance, nullptr);
+    const HWND window = ::CreateWindowExW(0, ClassName, L"minimal", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                          780, 523, nullptr, nullptr, instance, nullptr);
     ::ShowWindow(window, showCommand);
     ::UpdateWindow(window);
     MSG message;

@@ -43,8 +43,8 @@ public:
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.lpszClassName = MinimalClass;
         ::RegisterClassExW(&windowClass);
-        window_ = ::CreateWindowExW(WS_EX_LAYERED, MinimalClass, L"minimal", WS_OVERLAPPEDWINDOW, 0, 0, width,
-                                    height, nullptr, nullptr, windowClass.hInstance, nullptr);
+        window_ = ::CreateWindowExW(WS_EX_LAYERED, MinimalClass, L"minimal", WS_OVERLAPPEDWINDOW, 0, 0, width, height,
+                                    nullptr, nullptr, windowClass.hInstance, nullptr);
         ::SetLayeredWindowAttributes(window_, 0, 255, LWA_ALPHA);
         ::ShowWindow(window_, SW_SHOWNORMAL);
     }
@@ -121,11 +121,11 @@ void Measure() {
 
     RECT client{};
     ::GetClientRect(form, &client);
-    std::printf("Painting the whole window, %d x %d outer (%ld x %ld client), screen %d x %d; opacity after: "
-                "TForm1 %u, minimal %u\n",
-                Form1->OuterWidth(), Form1->OuterHeight(), client.right, client.bottom,
-                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), LayeredOpacity(form),
-                LayeredOpacity(minimal.Handle()));
+    std::printf(
+        "Painting the whole window, %d x %d outer (%ld x %ld client), screen %d x %d; opacity after: "
+        "TForm1 %u, minimal %u\n",
+        Form1->OuterWidth(), Form1->OuterHeight(), client.right, client.bottom, ::GetSystemMetrics(SM_CXSCREEN),
+        ::GetSystemMetrics(SM_CYSCREEN), LayeredOpacity(form), LayeredOpacity(minimal.Handle()));
     bench::PrintTimeHeader("RedrawWindow(INVALIDATE | UPDATENOW | ERASE)");
     bench::PrintTimeRow("TForm1: gradient, fade-in, pictures", formOnly);
     bench::PrintTimeRow("TForm1, and its 16 buttons (ALLCHILDREN)", withButtons);

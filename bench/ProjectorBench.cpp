@@ -36,7 +36,7 @@ struct MemoryFigures {
     SIZE_T privateCommitted = 0;  // committed MEM_PRIVATE pages, summed from VirtualQuery
     SIZE_T workingSet = 0;
     SIZE_T peakWorkingSet = 0;
-    SIZE_T heapPeak = 0;          // most C++ heap held at once since the previous sample
+    SIZE_T heapPeak = 0;  // most C++ heap held at once since the previous sample
 };
 
 // Wine fills PrivateUsage from the process's swap figure, so it can read 0
@@ -85,8 +85,8 @@ std::vector<char> ReadWholeFile(const char* name) {
 // The same bytes in calls of at most chunkSize bytes each, straight from
 // the buffer; one call when chunkSize covers them all.
 void RawWrite(const std::vector<char>& bytes, std::size_t chunkSize) {
-    winkit::FileHandle file(::CreateFileA(ProjectorImageName, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    winkit::FileHandle file(::CreateFileA(ProjectorImageName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) throw std::runtime_error("the raw write could not create the file");
     for (std::size_t done = 0; done < bytes.size();) {
         const auto count = static_cast<DWORD>(std::min(chunkSize, bytes.size() - done));
@@ -102,8 +102,8 @@ void RawWrite(const std::vector<char>& bytes, std::size_t chunkSize) {
 // write would pay for the one before it. A launch comes long after the
 // previous one: start every write from a file already on disk.
 void SettlePreviousImage() {
-    winkit::FileHandle file(::CreateFileA(ProjectorImageName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    winkit::FileHandle file(
+        ::CreateFileA(ProjectorImageName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) ::FlushFileBuffers(file.get());
 }
 
@@ -141,7 +141,8 @@ bool HasVisibleWindow(DWORD processId) {
 class GatedLaunch {
 public:
     explicit GatedLaunch(const char* movie)
-        : movie_(movie), gate_(::CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+        : movie_(movie),
+          gate_(::CreateEventA(nullptr, TRUE, FALSE, nullptr)),
           thread_(::CreateThread(nullptr, 0, &GatedLaunch::Run, this, 0, nullptr)) {}
     GatedLaunch(const GatedLaunch&) = delete;
     GatedLaunch& operator=(const GatedLaunch&) = delete;
@@ -210,7 +211,8 @@ void MeasureMemory() {
     const MemoryFigures ended = SampleMemory();
     if (!launch.Failure().empty()) throw std::runtime_error("LaunchGame failed: " + launch.Failure());
 
-    std::printf("Memory of this process (KiB)     PrivateUsage  priv. commit  working set   peak w.set  C++ heap peak\n");
+    std::printf(
+        "Memory of this process (KiB)     PrivateUsage  priv. commit  working set   peak w.set  C++ heap peak\n");
     PrintMemoryRow("at start", start);
     PrintMemoryRow("after WriteProjectorImage", written);
     PrintMemoryRow("player running (LaunchGame)", running);
@@ -248,9 +250,10 @@ void MeasureTime() {
         rawChunked.push_back(chunkedMs);
     }
 
-    std::printf("Writing the projector image of \"%s\": %zu bytes (launcher's file identical to the expected "
-                "bytes: %s)\n",
-                LargestMovie, expected.size(), identical ? "yes" : "NO");
+    std::printf(
+        "Writing the projector image of \"%s\": %zu bytes (launcher's file identical to the expected "
+        "bytes: %s)\n",
+        LargestMovie, expected.size(), identical ? "yes" : "NO");
     bench::PrintTimeHeader("");
     bench::PrintTimeRow("WriteProjectorImage", launcher);
     bench::PrintTimeRow("raw: CreateFile, one WriteFile, CloseHandle", raw);

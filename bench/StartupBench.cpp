@@ -22,8 +22,8 @@ constexpr int Runs = 7;
 constexpr double GiveUpMs = 30'000;
 
 struct Subject {
-    const wchar_t* program;       // in the build folder
-    const wchar_t* windowClass;   // of its main window
+    const wchar_t* program;      // in the build folder
+    const wchar_t* windowClass;  // of its main window
     std::function<bool(HWND)> painted;
 };
 
@@ -105,8 +105,8 @@ void Measure() {
         minimalRuns.push_back(minimalTimes);
     }
 
-    std::printf("Start-up to the first complete paint (screen %ld x %ld; %ld x %ld while the launcher ran)\n",
-                home.cx, home.cy, switched.cx, switched.cy);
+    std::printf("Start-up to the first complete paint (screen %ld x %ld; %ld x %ld while the launcher ran)\n", home.cx,
+                home.cy, switched.cx, switched.cy);
     bench::PrintTimeHeader("from CreateProcess");
     std::vector<double> launcherPainted, minimalPainted;
     PrintRows("Jatekok.exe", launcherRuns, launcherPainted);

@@ -10,14 +10,12 @@ static_assert(sizeof(DEVMODEA) == 156);
 std::int32_t SavedScreenWidth = 0;
 std::int32_t SavedScreenHeight = 0;
 
-void SaveScreenResolution()
-{
+void SaveScreenResolution() {
     SavedScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     SavedScreenHeight = GetSystemMetrics(SM_CYSCREEN);
 }
 
-void SetDisplayResolution(int width, int height)
-{
+void SetDisplayResolution(int width, int height) {
     DEVMODEA mode{};
     mode.dmSize = sizeof(DEVMODEA);
     mode.dmDriverExtra = 0;

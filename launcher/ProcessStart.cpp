@@ -18,8 +18,7 @@ bool RunAndWait(const std::string& executable) {
     std::string commandLine = "\"" + executable + "\"";
     PROCESS_INFORMATION started{};
     if (!::CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                          CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr, nullptr,
-                          &startup, &started)) {
+                          CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &started)) {
         return false;
     }
     winkit::KernelHandle process(started.hProcess);

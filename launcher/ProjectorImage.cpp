@@ -10,9 +10,8 @@ using winkit::TResourceStream;
 namespace {
 
 void WriteLittleEndian32(winkit::TStream& stream, std::uint32_t value) {
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
     stream.WriteBuffer(bytes, sizeof bytes);
 }
 

@@ -15,9 +15,8 @@ namespace player {
 namespace {
 
 [[noreturn]] void throwCannotRead(const std::string& what) {
-    throw PlayerError(Failure::CannotReadOwnFile,
-                      "Cannot read the player's own file: " + what + " (error " +
-                          std::to_string(GetLastError()) + ").");
+    throw PlayerError(Failure::CannotReadOwnFile, "Cannot read the player's own file: " + what + " (error " +
+                                                      std::to_string(GetLastError()) + ").");
 }
 
 std::wstring ownPath() {
@@ -53,8 +52,7 @@ void readAt(HANDLE file, std::uint64_t offset, std::uint8_t* into, std::size_t c
 std::vector<std::uint8_t> readAttachedMovie() {
     const std::wstring path = ownPath();
     // The loader holds the image open for reading; share that with it.
-    const UniqueFile file =
-        openFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING);
+    const UniqueFile file = openFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING);
     if (!file) throwCannotRead(toUtf8(path) + " does not open");
 
     LARGE_INTEGER size;
@@ -62,8 +60,7 @@ std::vector<std::uint8_t> readAttachedMovie() {
     const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
 
     std::array<std::uint8_t, kTrailerSize> trailer{};
-    if (fileSize >= kTrailerSize)
-        readAt(file.get(), fileSize - kTrailerSize, trailer.data(), trailer.size());
+    if (fileSize >= kTrailerSize) readAt(file.get(), fileSize - kTrailerSize, trailer.data(), trailer.size());
     const MovieExtent extent = locateMovie(fileSize, trailer);
 
     std::vector<std::uint8_t> movie;

@@ -47,8 +47,7 @@ using UniqueBrush = UniqueOwner<HBRUSH, nullptr, DeleteGdiObject>;
 // CreateFileW fails with INVALID_HANDLE_VALUE; the owner keeps null for that,
 // so every owner has one empty value.
 inline UniqueFile openFile(const wchar_t* path, DWORD access, DWORD share, DWORD disposition) {
-    HANDLE handle = CreateFileW(path, access, share, nullptr, disposition,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     return UniqueFile(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 

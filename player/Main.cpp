@@ -29,8 +29,7 @@ std::string describeShown(const player::StageWindow& window) {
     const RECT outer = window.windowRect();
     const SIZE client = window.clientSize();
     return "shown " + player::toUtf8(window.title()) + " " + std::to_string(client.cx) + "x" +
-           std::to_string(client.cy) + " at " + std::to_string(outer.left) + "," +
-           std::to_string(outer.top);
+           std::to_string(client.cy) + " at " + std::to_string(outer.left) + "," + std::to_string(outer.top);
 }
 
 int reportFailure(const std::string& reason, int exitCode) {

@@ -10,7 +10,7 @@ namespace player {
 
 enum class Failure : int {
     CannotReadOwnFile = 2,
-    NoMovieAttached = 3,    // no trailer, or its signature does not match
+    NoMovieAttached = 3,  // no trailer, or its signature does not match
     EmptyMovie = 4,
     MovieBeyondFile = 5,
     NotSwf = 6,
@@ -21,8 +21,7 @@ enum class Failure : int {
 
 class PlayerError : public std::runtime_error {
 public:
-    PlayerError(Failure failure, const std::string& reason)
-        : std::runtime_error(reason), failure_(failure) {}
+    PlayerError(Failure failure, const std::string& reason) : std::runtime_error(reason), failure_(failure) {}
 
     Failure failure() const noexcept { return failure_; }
     int exitCode() const noexcept { return static_cast<int>(failure_); }

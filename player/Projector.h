@@ -18,7 +18,6 @@ struct MovieExtent {
 
 // Reads the trailer (the file's last kTrailerSize bytes) of a file of
 // fileSize bytes. Throws PlayerError when there is no usable movie.
-MovieExtent locateMovie(std::uint64_t fileSize,
-                        std::span<const std::uint8_t, kTrailerSize> trailer);
+MovieExtent locateMovie(std::uint64_t fileSize, std::span<const std::uint8_t, kTrailerSize> trailer);
 
 }  // namespace player

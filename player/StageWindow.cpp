@@ -16,9 +16,8 @@ constexpr int kMargin = 16;
 constexpr int kLineGap = 4;
 
 [[noreturn]] void throwWindowFailed(const char* what) {
-    throw PlayerError(Failure::WindowFailed, std::string("The player's window cannot be opened: ") +
-                                                 what + " (error " + std::to_string(GetLastError()) +
-                                                 ").");
+    throw PlayerError(Failure::WindowFailed, std::string("The player's window cannot be opened: ") + what + " (error " +
+                                                 std::to_string(GetLastError()) + ").");
 }
 
 void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
@@ -33,9 +32,9 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
 }
 
 UniqueFont createFont(int pixelHeight, int weight) {
-    return UniqueFont(CreateFontW(-pixelHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE,
-                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial"));
+    return UniqueFont(CreateFontW(-pixelHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                                  L"Arial"));
 }
 
 COLORREF toColorRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
@@ -55,9 +54,8 @@ StageWindow::StageWindow(HINSTANCE instance, const SwfMovie& movie)
     registerWindowClass(instance, &StageWindow::windowProc);
     RECT frame{0, 0, movie.stageWidth, movie.stageHeight};
     AdjustWindowRect(&frame, kStyle, FALSE);
-    CreateWindowExW(0, kClassName, title_.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
-                    this);
+    CreateWindowExW(0, kClassName, title_.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                    frame.bottom - frame.top, nullptr, nullptr, instance, this);
     if (!window_) throwWindowFailed("creation failed");
     fitClientToStage(movie.stageWidth, movie.stageHeight);
 }
@@ -73,8 +71,7 @@ void StageWindow::fitClientToStage(int width, int height) {
     if (client.cx == width && client.cy == height) return;
     const RECT outer = windowRect();
     SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + width - client.cx,
-                 outer.bottom - outer.top + height - client.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 outer.bottom - outer.top + height - client.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void StageWindow::show(int showCommand) {
@@ -98,8 +95,7 @@ void StageWindow::rethrowFailure() const {
     if (failure_) std::rethrow_exception(failure_);
 }
 
-LRESULT CALLBACK StageWindow::windowProc(HWND window, UINT message, WPARAM wParam,
-                                         LPARAM lParam) noexcept {
+LRESULT CALLBACK StageWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<StageWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->window_ = window;
@@ -123,16 +119,10 @@ LRESULT CALLBACK StageWindow::windowProc(HWND window, UINT message, WPARAM wPara
 
 LRESULT StageWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;  // WM_PAINT fills the whole client area itself
-    case WM_PAINT:
-        onPaint();
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(window_, message, wParam, lParam);
+    case WM_ERASEBKGND: return 1;  // WM_PAINT fills the whole client area itself
+    case WM_PAINT: onPaint(); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcW(window_, message, wParam, lParam);
     }
 }
 

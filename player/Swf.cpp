@@ -18,13 +18,10 @@ constexpr std::uint16_t kEndTag = 0;
 constexpr std::uint16_t kSetBackgroundColorTag = 9;
 constexpr std::uint16_t kFrameLabelTag = 43;
 
-std::uint16_t readLe16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+std::uint16_t readLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 std::uint32_t readLe32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
-           std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
 [[noreturn]] void throwTruncated() {
@@ -81,8 +78,7 @@ private:
 
 // A stream that stops short (input used up before its end) keeps what it
 // gave; only data zlib rejects is an error.
-std::vector<std::uint8_t> inflateBody(std::span<const std::uint8_t> compressed,
-                                      std::size_t limit) {
+std::vector<std::uint8_t> inflateBody(std::span<const std::uint8_t> compressed, std::size_t limit) {
     InflateStream stream;
     // zlib counts input in uInt; a movie comes from a trailer's 32-bit size.
     stream->next_in = const_cast<Bytef*>(compressed.data());
@@ -103,8 +99,7 @@ std::vector<std::uint8_t> inflateBody(std::span<const std::uint8_t> compressed,
         if (result != Z_OK)
             throw PlayerError(Failure::SwfInflateFailed,
                               std::string("The attached movie cannot be decompressed (zlib: ") +
-                                  (stream->msg ? stream->msg : "error " + std::to_string(result)) +
-                                  ").");
+                                  (stream->msg ? stream->msg : "error " + std::to_string(result)) + ").");
         if (stream->avail_in == 0 && stream->avail_out != 0) break;
     }
     return body;
@@ -144,8 +139,7 @@ int twipsToPixels(std::int64_t low, std::int64_t high) {
 
 SwfMovie parseSwf(std::span<const std::uint8_t> bytes) {
     // A movie too short to show its whole magic is truncated as long as what is there fits.
-    const std::string_view magic(reinterpret_cast<const char*>(bytes.data()),
-                                 std::min<std::size_t>(3, bytes.size()));
+    const std::string_view magic(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(3, bytes.size()));
     const bool uncompressed = std::string_view("FWS").starts_with(magic);
     const bool compressed = std::string_view("CWS").starts_with(magic);
     if (!uncompressed && !compressed)

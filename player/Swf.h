@@ -15,12 +15,12 @@ struct Rgb {
 };
 
 struct SwfMovie {
-    bool compressed = false;        // "CWS": zlib body after the first 8 bytes
+    bool compressed = false;  // "CWS": zlib body after the first 8 bytes
     std::uint8_t version = 0;
     std::uint32_t declaredLength = 0;  // the whole movie, uncompressed
-    int stageWidth = 0;             // pixels
+    int stageWidth = 0;                // pixels
     int stageHeight = 0;
-    std::uint16_t frameRate = 0;    // 8.8 fixed point
+    std::uint16_t frameRate = 0;  // 8.8 fixed point
     std::uint16_t frameCount = 0;
     Rgb background;
     std::optional<std::string> frameLabel;  // bytes as stored: UTF-8 from version 6, ANSI before

@@ -16,9 +16,7 @@ LongTimeFormat& Format() {
 
 }  // namespace
 
-void RefreshTimeSettings() {
-    Format() = LongTimeFormat{};
-}
+void RefreshTimeSettings() { Format() = LongTimeFormat{}; }
 
 std::wstring CurrentTimeText() {
     SYSTEMTIME now;

@@ -10,8 +10,8 @@
 // window is at 4 when it goes.
 using OpacitySteps = std::array<BYTE, 63>;
 
-OpacitySteps FadeInSteps();  // 4, 8, … 252
-OpacitySteps FadeOutSteps(); // 252, 248, … 4
+OpacitySteps FadeInSteps();   // 4, 8, … 252
+OpacitySteps FadeOutSteps();  // 252, 248, … 4
 
 using OpacitySetter = std::function<void(BYTE)>;
 

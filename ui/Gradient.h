@@ -14,10 +14,7 @@ COLORREF GradientRowColour(int row, int outerHeight);
 
 // Rows 1 … outerHeight; row 0 keeps the window colour. Empty when the height
 // is not positive.
-inline auto GradientRows(int outerHeight)
-{
-    return std::views::iota(1, std::max(outerHeight, 0) + 1);
-}
+inline auto GradientRows(int outerHeight) { return std::views::iota(1, std::max(outerHeight, 0) + 1); }
 
 // One horizontal line per row across the outer width, in client coordinates.
 // Rows past the client area are simply clipped by the DC.

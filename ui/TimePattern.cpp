@@ -4,11 +4,9 @@
 
 namespace {
 
-std::wstring ReadLocaleText(LCTYPE item)
-{
+std::wstring ReadLocaleText(LCTYPE item) {
     const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, item, nullptr, 0);
-    if (length <= 0)
-        return {};
+    if (length <= 0) return {};
     std::wstring text(static_cast<std::size_t>(length), L'\0');
     const int written = GetLocaleInfoW(LOCALE_USER_DEFAULT, item, text.data(), length);
     text.resize(written > 0 ? static_cast<std::size_t>(written - 1) : 0);
@@ -16,24 +14,18 @@ std::wstring ReadLocaleText(LCTYPE item)
 }
 
 // The numeric items come back as text: "0" or "1".
-bool ReadLocaleFlag(LCTYPE item)
-{
-    return ReadLocaleText(item) == L"1";
-}
+bool ReadLocaleFlag(LCTYPE item) { return ReadLocaleText(item) == L"1"; }
 
-void AppendNumber(std::wstring& out, int value, bool twoDigits)
-{
-    if (twoDigits && value < 10)
-        out += L'0';
+void AppendNumber(std::wstring& out, int value, bool twoDigits) {
+    if (twoDigits && value < 10) out += L'0';
     out += std::to_wstring(value);
 }
 
 constexpr std::wstring_view DesignatorToken = L"AMPM";
 
-} // namespace
+}  // namespace
 
-TimeSettings ReadTimeSettings()
-{
+TimeSettings ReadTimeSettings() {
     TimeSettings settings;
     settings.leadingZero = ReadLocaleFlag(LOCALE_ITLZERO);
     settings.twelveHour = !ReadLocaleFlag(LOCALE_ITIME);
@@ -44,26 +36,21 @@ TimeSettings ReadTimeSettings()
     return settings;
 }
 
-std::wstring LongTimePattern(const TimeSettings& settings)
-{
+std::wstring LongTimePattern(const TimeSettings& settings) {
     std::wstring pattern = settings.leadingZero ? L"hh:mm:ss" : L"h:mm:ss";
     if (settings.twelveHour) {
         const std::wstring designator(DesignatorToken);
-        pattern = settings.designatorFirst ? designator + L' ' + pattern
-                                           : pattern + L' ' + designator;
+        pattern = settings.designatorFirst ? designator + L' ' + pattern : pattern + L' ' + designator;
     }
     return pattern;
 }
 
-std::wstring FormatTimeOfDay(const SYSTEMTIME& time, const std::wstring& pattern,
-                             const TimeSettings& settings)
-{
+std::wstring FormatTimeOfDay(const SYSTEMTIME& time, const std::wstring& pattern, const TimeSettings& settings) {
     const bool twelveHour = pattern.find(DesignatorToken) != std::wstring::npos;
     int hour = time.wHour;
     if (twelveHour) {
         hour %= 12;
-        if (hour == 0)
-            hour = 12;
+        if (hour == 0) hour = 12;
     }
 
     std::wstring out;

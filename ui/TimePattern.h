@@ -28,5 +28,4 @@ std::wstring LongTimePattern(const TimeSettings& settings);
 // "hh"/"h" the hour with/without a leading zero, "mm" minutes, "ss" seconds,
 // "AMPM" the designator (its presence also switches the hours to 12, 1 … 11),
 // ":" the separator; anything else is copied as it is.
-std::wstring FormatTimeOfDay(const SYSTEMTIME& time, const std::wstring& pattern,
-                             const TimeSettings& settings);
+std::wstring FormatTimeOfDay(const SYSTEMTIME& time, const std::wstring& pattern, const TimeSettings& settings);

@@ -24,9 +24,7 @@ HCURSOR CursorOf(layout::Cursor cursor) {
     }
 }
 
-std::wstring Widen(const char* ascii) {
-    return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
-}
+std::wstring Widen(const char* ascii) { return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii)); }
 
 }  // namespace
 
@@ -48,21 +46,21 @@ void TForm1::LoadLayout() {
         const GameEntry& game = Games[tile.game - 1];
         const auto [pictureWidth, pictureHeight] = layout::PictureSize;
         const auto [buttonWidth, buttonHeight] = layout::TileButtonSize;
-        TImage* picture = Make<TImage>(winkit::TImageSpec{tile.pictureAt.x, tile.pictureAt.y, pictureWidth,
-                                                          pictureHeight, game.picture,
-                                                          CursorOf(layout::Cursor::HandPoint)});
-        TButton* button = Make<TButton>(winkit::TButtonSpec{tile.buttonAt.x, tile.buttonAt.y, buttonWidth,
-                                                            buttonHeight, Widen(game.caption), layout::ButtonFont,
+        TImage* picture =
+            Make<TImage>(winkit::TImageSpec{tile.pictureAt.x, tile.pictureAt.y, pictureWidth, pictureHeight,
+                                            game.picture, CursorOf(layout::Cursor::HandPoint)});
+        TButton* button = Make<TButton>(winkit::TButtonSpec{tile.buttonAt.x, tile.buttonAt.y, buttonWidth, buttonHeight,
+                                                            Widen(game.caption), layout::ButtonFont,
                                                             CursorOf(layout::Cursor::HandPoint), tile.tabOrder, true});
         picture->OnClick = button->OnClick = bind(tile.onClick);
         this->*tile.picture = picture;
         this->*tile.button = button;
     }
     for (const layout::BitButton& row : layout::BitButtons) {
-        TBitBtn* button = Make<TBitBtn>(winkit::TButtonSpec{row.at.x, row.at.y, row.size.cx, row.size.cy, row.caption,
-                                                            layout::ButtonFont, CursorOf(row.cursor), row.tabOrder,
-                                                            row.enabled},
-                                        row.glyph);
+        TBitBtn* button =
+            Make<TBitBtn>(winkit::TButtonSpec{row.at.x, row.at.y, row.size.cx, row.size.cy, row.caption,
+                                              layout::ButtonFont, CursorOf(row.cursor), row.tabOrder, row.enabled},
+                          row.glyph);
         if (row.onClick) button->OnClick = bind(row.onClick);
         this->*row.field = button;
     }
@@ -102,13 +100,9 @@ void TForm1::FormPaint(TObject*) {
     FadeIn([this](BYTE alpha) { SetAlphaBlendValue(alpha); });
 }
 
-void TForm1::Timer2Timer(TObject*) {
-    OraBtn->SetCaption(CurrentTimeText());
-}
+void TForm1::Timer2Timer(TObject*) { OraBtn->SetCaption(CurrentTimeText()); }
 
-void TForm1::BitBtn1Click(TObject*) {
-    Close();
-}
+void TForm1::BitBtn1Click(TObject*) { Close(); }
 
 void TForm1::_1Click(TObject*) { LaunchGame(MovieOfGame(1)); }
 void TForm1::_2Click(TObject*) { LaunchGame(MovieOfGame(2)); }

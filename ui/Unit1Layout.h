@@ -12,13 +12,13 @@ using Handler = void (TForm1::*)(TObject*);
 enum class Cursor { Default, HandPoint, No };
 
 struct Tile {
-    int game;                       // row of the game catalogue
+    int game;  // row of the game catalogue
     TImage* TForm1::*picture;
-    POINT pictureAt;                // 145 x 130
+    POINT pictureAt;  // 145 x 130
     TButton* TForm1::*button;
-    POINT buttonAt;                 // 145 x 17, 6 pixels below the picture
+    POINT buttonAt;  // 145 x 17, 6 pixels below the picture
     int tabOrder;
-    Handler onClick;                // bound to the picture and the button
+    Handler onClick;  // bound to the picture and the button
 };
 
 struct BitButton {
@@ -26,11 +26,11 @@ struct BitButton {
     POINT at;
     SIZE size;
     const wchar_t* caption;
-    const char* glyph;              // raw-data resource, a BMP file
+    const char* glyph;  // raw-data resource, a BMP file
     bool enabled;
     Cursor cursor;
     int tabOrder;
-    Handler onClick;                // nullptr: none
+    Handler onClick;  // nullptr: none
 };
 
 struct Timer {

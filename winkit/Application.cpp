@@ -56,8 +56,7 @@ public:
         case WM_CLOSE:
             if (TForm* form = Application().MainForm()) form->Close();
             return 0;
-        case WM_QUERYENDSESSION:
-            return TRUE;  // the main window answers for the program
+        case WM_QUERYENDSESSION: return TRUE;  // the main window answers for the program
         case WM_SETFOCUS:
             // Activated in place of the main window (when the window above
             // it closes, say): hand the activation on to the main window.
@@ -79,9 +78,7 @@ TApplication& Application() {
 
 TApplication::TApplication() = default;
 
-HWND TApplication::Handle() const {
-    return window_ ? window_->Handle() : nullptr;
-}
+HWND TApplication::Handle() const { return window_ ? window_->Handle() : nullptr; }
 
 TApplication::~TApplication() {
     mainForm_.reset();
@@ -114,15 +111,9 @@ void TApplication::Run() {
     if (!mainForm_) return;
     ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);  // the taskbar entry, zero-sized
     switch (showCommand_) {
-    case SW_SHOWMAXIMIZED:
-        mainForm_->Show(SW_SHOWMAXIMIZED);
-        break;
-    case SW_SHOWMINNOACTIVE:
-        Minimize();
-        break;
-    default:
-        mainForm_->Show(SW_SHOWNORMAL);
-        break;
+    case SW_SHOWMAXIMIZED: mainForm_->Show(SW_SHOWMAXIMIZED); break;
+    case SW_SHOWMINNOACTIVE: Minimize(); break;
+    default: mainForm_->Show(SW_SHOWNORMAL); break;
     }
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {

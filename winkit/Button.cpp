@@ -40,8 +40,8 @@ TButtonControl::TButtonControl(TForm* owner, const TButtonSpec& spec, DWORD butt
                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | buttonStyle | (spec.enabled ? 0 : WS_DISABLED), Left, Top,
                  Width, Height, owner->Handle());
     font_.reset(::CreateFontW(owner->Scaled(spec.font.height), 0, 0, 0, spec.font.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                              FALSE, FALSE, spec.font.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                              DEFAULT_QUALITY, DEFAULT_PITCH, spec.font.name));
+                              FALSE, FALSE, spec.font.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                              DEFAULT_PITCH, spec.font.name));
     ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 
@@ -60,17 +60,11 @@ LRESULT TButtonControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETFOCUS) Owner()->ControlFocused(this);
     if (message == WM_KEYDOWN) {
         switch (wParam) {
-        case VK_RETURN:
-            Click();
-            return 0;
+        case VK_RETURN: Click(); return 0;
         case VK_RIGHT:
-        case VK_DOWN:
-            Owner()->SelectNext(this, true);
-            return 0;
+        case VK_DOWN: Owner()->SelectNext(this, true); return 0;
         case VK_LEFT:
-        case VK_UP:
-            Owner()->SelectNext(this, false);
-            return 0;
+        case VK_UP: Owner()->SelectNext(this, false); return 0;
         }
     }
     return TWinControl::WndProc(message, wParam, lParam);
@@ -118,8 +112,7 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
     } else {
         DrawTransparent(dc, glyph_.get(), glyphSize_, layout.glyph.x + shift, layout.glyph.y + shift, transparent_);
         ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
-        ::TextOutW(dc, layout.text.x + shift, layout.text.y + shift, caption.c_str(),
-                   static_cast<int>(caption.size()));
+        ::TextOutW(dc, layout.text.x + shift, layout.text.y + shift, caption.c_str(), static_cast<int>(caption.size()));
     }
     if (focused) {
         RECT focus = face;

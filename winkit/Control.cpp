@@ -17,8 +17,8 @@ RECT TWinControl::ClientRect() const {
     return rect;
 }
 
-void TWinControl::CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style,
-                               int x, int y, int width, int height, HWND parent) {
+void TWinControl::CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style, int x,
+                               int y, int width, int height, HWND parent) {
     ::CreateWindowExW(exStyle, className, text.c_str(), style, x, y, width, height, parent, nullptr,
                       ::GetModuleHandleW(nullptr), this);
 }

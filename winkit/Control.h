@@ -62,8 +62,8 @@ public:
 
 protected:
     // Creates the window, binding it to this object from WM_NCCREATE on.
-    void CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style,
-                      int x, int y, int width, int height, HWND parent);
+    void CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style, int x, int y,
+                      int width, int height, HWND parent);
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
     WNDPROC defaultProc_ = ::DefWindowProcW;
 

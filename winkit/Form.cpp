@@ -15,8 +15,8 @@ namespace {
 // the font's height there.
 int TextHeightAt(int dpi, const wchar_t* fontName, int designHeight) {
     WindowDc screen(nullptr);
-    Font font(::CreateFontW(::MulDiv(designHeight, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                            DEFAULT_CHARSET, 0, 0, 0, 0, fontName));
+    Font font(::CreateFontW(::MulDiv(designHeight, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            0, 0, 0, 0, fontName));
     SelectObjectGuard select(screen.get(), font.get());
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(screen.get(), &metrics);
@@ -63,17 +63,19 @@ void TForm::RegisterClass(const wchar_t* className) {
 }
 
 TForm::TForm(const TFormProperties& properties)
-    : TWinControl(nullptr), alphaBlend_(properties.alphaBlend && LayeredWindowsAvailable()),
-      color_(properties.color) {
-    const int dpi = [] { WindowDc screen(nullptr); return ::GetDeviceCaps(screen.get(), LOGPIXELSY); }();
+    : TWinControl(nullptr), alphaBlend_(properties.alphaBlend && LayeredWindowsAvailable()), color_(properties.color) {
+    const int dpi = [] {
+        WindowDc screen(nullptr);
+        return ::GetDeviceCaps(screen.get(), LOGPIXELSY);
+    }();
     if (dpi != 96) {
         scaleNumerator_ = TextHeightAt(dpi, properties.fontName, properties.fontHeight);
         scaleDenominator_ = TextHeightAt(96, properties.fontName, properties.fontHeight);
     }
     width_ = Scaled(properties.width);
     height_ = Scaled(properties.height);
-    font_.reset(::CreateFontW(Scaled(properties.fontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                              DEFAULT_CHARSET, 0, 0, 0, 0, properties.fontName));
+    font_.reset(::CreateFontW(Scaled(properties.fontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              0, 0, 0, 0, properties.fontName));
 
     RegisterClass(properties.className);
     CreateHandle(alphaBlend_ ? WS_EX_LAYERED : 0, properties.className, properties.caption,
@@ -211,11 +213,8 @@ void TForm::PaintWindow() {
 
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;  // the paint fills the background itself
-    case WM_PAINT:
-        PaintWindow();
-        return 0;
+    case WM_ERASEBKGND: return 1;  // the paint fills the background itself
+    case WM_PAINT: PaintWindow(); return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) {
             if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) control->Click();
@@ -257,11 +256,8 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
-    case WM_CLOSE:
-        Close();
-        return 0;
-    case WM_QUERYENDSESSION:
-        return CloseQuery() ? TRUE : FALSE;
+    case WM_CLOSE: Close(); return 0;
+    case WM_QUERYENDSESSION: return CloseQuery() ? TRUE : FALSE;
     case WM_ENDSESSION:
         // The session ends without the usual close: the system ends the process.
         if (wParam) Application().Terminate();

@@ -19,9 +19,9 @@ namespace winkit {
 struct TFormProperties {
     const wchar_t* className;
     std::wstring caption;
-    int width, height;      // outer size, frame and caption included
-    COLORREF color;         // background
-    bool alphaBlend;        // whole-window opacity available
+    int width, height;  // outer size, frame and caption included
+    COLORREF color;     // background
+    bool alphaBlend;    // whole-window opacity available
     const wchar_t* fontName;
     int fontHeight;
 };

@@ -59,8 +59,8 @@ Bitmap LoadBitmapResource(const char* name, SIZE& size) {
     size = {info->bmiHeader.biWidth, std::abs(info->bmiHeader.biHeight)};
     WindowDc screen(nullptr);
     // The file's own header describes its pixels, bit-field masks included.
-    return Bitmap(::CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, file + header.bfOffBits, info,
-                                   DIB_RGB_COLORS));
+    return Bitmap(
+        ::CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, file + header.bfOffBits, info, DIB_RGB_COLORS));
 }
 
 Bitmap DecodeJpeg(const void* data, std::size_t size, SIZE& decodedSize) {

@@ -34,12 +34,12 @@ private:
     Handle handle_ = Traits::Invalid();
 };
 
-struct KernelHandleTraits {   // process, thread, event: "none" is null
+struct KernelHandleTraits {  // process, thread, event: "none" is null
     using Handle = HANDLE;
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { ::CloseHandle(h); }
 };
-struct FileHandleTraits {     // CreateFile reports failure as INVALID_HANDLE_VALUE
+struct FileHandleTraits {  // CreateFile reports failure as INVALID_HANDLE_VALUE
     using Handle = HANDLE;
     static Handle Invalid() { return INVALID_HANDLE_VALUE; }
     static void Close(Handle h) { ::CloseHandle(h); }
@@ -50,7 +50,7 @@ struct GdiObjectTraits {
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { ::DeleteObject(h); }
 };
-struct DcTraits {             // a DC we created (CreateCompatibleDC)
+struct DcTraits {  // a DC we created (CreateCompatibleDC)
     using Handle = HDC;
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { ::DeleteDC(h); }

@@ -30,21 +30,19 @@ constexpr int ButtonGap = 8;
 // https://learn.microsoft.com/windows/win32/dlgbox/dlgtemplate-and-dlgitemtemplate
 class DialogTemplate {
 public:
-    DialogTemplate(DWORD style, WORD fontPoints, std::wstring_view fontName)
-    {
+    DialogTemplate(DWORD style, WORD fontPoints, std::wstring_view fontName) {
         AppendDword(style | DS_SETFONT);
-        AppendDword(0);     // extended style
-        Append(0);          // item count, patched as items are added
+        AppendDword(0);  // extended style
+        Append(0);       // item count, patched as items are added
         AppendBox();
-        Append(0);          // no menu
-        Append(0);          // the standard dialog class
-        Append(0);          // empty title
+        Append(0);  // no menu
+        Append(0);  // the standard dialog class
+        Append(0);  // empty title
         Append(fontPoints);
         AppendString(fontName);
     }
 
-    void AddItem(WORD classAtom, DWORD style, int id)
-    {
+    void AddItem(WORD classAtom, DWORD style, int id) {
         while (words_.size() % 2 != 0)  // items start on a DWORD boundary
             Append(0);
         AppendDword(WS_CHILD | WS_VISIBLE | style);
@@ -53,27 +51,23 @@ public:
         Append(static_cast<WORD>(id));
         Append(0xFFFF);
         Append(classAtom);
-        Append(0);          // empty title
-        Append(0);          // no creation data
-        ++words_[4];        // DLGTEMPLATE::cdit
+        Append(0);    // empty title
+        Append(0);    // no creation data
+        ++words_[4];  // DLGTEMPLATE::cdit
     }
 
     const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
 
 private:
     void Append(WORD word) { words_.push_back(word); }
-    void AppendDword(DWORD value)
-    {
+    void AppendDword(DWORD value) {
         Append(LOWORD(value));
         Append(HIWORD(value));
     }
-    void AppendBox()
-    {
-        for (int i = 0; i < 4; ++i)
-            Append(0);
+    void AppendBox() {
+        for (int i = 0; i < 4; ++i) Append(0);
     }
-    void AppendString(std::wstring_view text)
-    {
+    void AppendString(std::wstring_view text) {
         words_.insert(words_.end(), text.begin(), text.end());
         Append(0);
     }
@@ -88,8 +82,7 @@ constexpr WORD StaticClass = 0x0082;
 // text without another line break.
 constexpr UINT TextFormat = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 
-SIZE MeasureText(HWND control, HFONT font, const std::wstring& text, int maxWidth)
-{
+SIZE MeasureText(HWND control, HFONT font, const std::wstring& text, int maxWidth) {
     const winkit::WindowDc dc(control);
     const winkit::SelectObjectGuard selected(dc.get(), font);
     RECT box{0, 0, maxWidth, 0};
@@ -97,13 +90,11 @@ SIZE MeasureText(HWND control, HFONT font, const std::wstring& text, int maxWidt
     return {box.right - box.left, box.bottom - box.top};
 }
 
-void Place(HWND control, const RECT& box)
-{
+void Place(HWND control, const RECT& box) {
     MoveWindow(control, box.left, box.top, box.right - box.left, box.bottom - box.top, FALSE);
 }
 
-void ArrangeDialog(HWND dialog, const std::wstring& text)
-{
+void ArrangeDialog(HWND dialog, const std::wstring& text) {
     const HWND icon = GetDlgItem(dialog, IconId);
     const HWND label = GetDlgItem(dialog, TextId);
     const HWND yes = GetDlgItem(dialog, IDYES);
@@ -136,20 +127,17 @@ void ArrangeDialog(HWND dialog, const std::wstring& text)
     SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(yes), TRUE);
 }
 
-INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept
-{
+INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     try {
         switch (message) {
         case WM_INITDIALOG:
             ArrangeDialog(dialog, *reinterpret_cast<const std::wstring*>(lParam));
-            return FALSE; // focus already set
+            return FALSE;  // focus already set
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
-            case IDYES:
-                EndDialog(dialog, IDYES);
-                return TRUE;
+            case IDYES: EndDialog(dialog, IDYES); return TRUE;
             case IDNO:
-            case IDCANCEL: // Escape
+            case IDCANCEL:  // Escape
                 EndDialog(dialog, IDNO);
                 return TRUE;
             }
@@ -168,10 +156,9 @@ INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     return FALSE;
 }
 
-} // namespace
+}  // namespace
 
-ConfirmationLayout LayoutConfirmation(SIZE textSize)
-{
+ConfirmationLayout LayoutConfirmation(SIZE textSize) {
     const int contentHeight = std::max<int>(IconSize, textSize.cy);
     const int textLeft = Margin + IconSize + IconToText;
     const int buttonsWidth = 2 * ButtonWidth + ButtonGap;
@@ -191,13 +178,9 @@ ConfirmationLayout LayoutConfirmation(SIZE textSize)
     return layout;
 }
 
-POINT CentreOnScreen(SIZE window, SIZE screen)
-{
-    return {(screen.cx - window.cx) / 2, (screen.cy - window.cy) / 2};
-}
+POINT CentreOnScreen(SIZE window, SIZE screen) { return {(screen.cx - window.cx) / 2, (screen.cy - window.cy) / 2}; }
 
-int ConfirmationDialog(HWND owner, const std::wstring& text)
-{
+int ConfirmationDialog(HWND owner, const std::wstring& text) {
     DialogTemplate dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 8, L"MS Shell Dlg");
     dialog.AddItem(StaticClass, SS_ICON, IconId);
     dialog.AddItem(StaticClass, SS_LEFT | SS_NOPREFIX, TextId);
@@ -205,8 +188,8 @@ int ConfirmationDialog(HWND owner, const std::wstring& text)
     dialog.AddItem(ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDYES);
     dialog.AddItem(ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, IDNO);
 
-    const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner,
-                                                   ConfirmationProc, reinterpret_cast<LPARAM>(&text));
+    const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, ConfirmationProc,
+                                                   reinterpret_cast<LPARAM>(&text));
     // -1 means the dialog could not be created: treat it like a close without
     // an answer.
     return result == IDYES || result == IDNO ? static_cast<int>(result) : IDCANCEL;

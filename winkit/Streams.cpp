@@ -96,8 +96,9 @@ std::int64_t THandleStream::Seek(std::int64_t offset, SeekOrigin origin) {
     LARGE_INTEGER distance;
     distance.QuadPart = offset;
     LARGE_INTEGER result{};
-    const DWORD method = origin == SeekOrigin::Begin ? FILE_BEGIN
-                       : origin == SeekOrigin::Current ? FILE_CURRENT : FILE_END;
+    const DWORD method = origin == SeekOrigin::Begin     ? FILE_BEGIN
+                         : origin == SeekOrigin::Current ? FILE_CURRENT
+                                                         : FILE_END;
     if (!::SetFilePointerEx(Handle(), distance, &result, method)) return -1;
     return result.QuadPart;
 }
@@ -105,12 +106,11 @@ std::int64_t THandleStream::Seek(std::int64_t offset, SeekOrigin origin) {
 namespace {
 
 FileHandle CreateExclusive(const std::string& fileName) {
-    FileHandle file(::CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(::CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = ::GetLastError();
-        throw EFCreateError("Cannot create file \"" + ExpandFileName(fileName) + "\". " +
-                            SysErrorMessage(error));
+        throw EFCreateError("Cannot create file \"" + ExpandFileName(fileName) + "\". " + SysErrorMessage(error));
     }
     return file;
 }
@@ -119,8 +119,6 @@ FileHandle CreateExclusive(const std::string& fileName) {
 
 TFileStream::TFileStream(const std::string& fileName) : THandleStream(CreateExclusive(fileName)) {}
 
-HINSTANCE HInstance() {
-    return ::GetModuleHandleA(nullptr);
-}
+HINSTANCE HInstance() { return ::GetModuleHandleA(nullptr); }
 
 }  // namespace winkit

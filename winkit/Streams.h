@@ -47,7 +47,10 @@ public:
     const void* Memory() const { return memory_; }
 
 protected:
-    void SetPointer(const void* memory, std::size_t size) { memory_ = memory; size_ = size; }
+    void SetPointer(const void* memory, std::size_t size) {
+        memory_ = memory;
+        size_ = size;
+    }
 
 private:
     const void* memory_ = nullptr;

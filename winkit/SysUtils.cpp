@@ -13,9 +13,9 @@ std::string TrimTrailingBlanksAndStops(std::string text) {
 
 std::string SysErrorMessage(DWORD code) {
     char buffer[256];
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
-        nullptr, code, 0, buffer, sizeof buffer, nullptr);
+    const DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                         nullptr, code, 0, buffer, sizeof buffer, nullptr);
     return TrimTrailingBlanksAndStops(std::string(buffer, length));
 }
 

@@ -14,9 +14,18 @@ public:
     explicit TTimer(TForm* owner);
     ~TTimer() override;
 
-    void SetInterval(UINT milliseconds) { interval_ = milliseconds; Update(); }
-    void SetEnabled(bool enabled) { enabled_ = enabled; Update(); }
-    void SetOnTimer(TNotifyEvent handler) { onTimer_ = std::move(handler); Update(); }
+    void SetInterval(UINT milliseconds) {
+        interval_ = milliseconds;
+        Update();
+    }
+    void SetEnabled(bool enabled) {
+        enabled_ = enabled;
+        Update();
+    }
+    void SetOnTimer(TNotifyEvent handler) {
+        onTimer_ = std::move(handler);
+        Update();
+    }
     bool Running() const { return running_; }
 
     UINT_PTR Id() const { return id_; }

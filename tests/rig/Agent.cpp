@@ -50,8 +50,7 @@ Socket ConnectToAgent() {
     if (socket.get() == INVALID_SOCKET) ThrowSocketError("socket");
     // Generous: a screenshot or a focus change can take a while on a busy machine.
     const DWORD timeoutMs = 60000;
-    setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs),
-               sizeof timeoutMs);
+    setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof timeoutMs);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -64,8 +63,7 @@ Socket ConnectToAgent() {
 // The X window Wine made for a top-level window: what xdotool can focus.
 unsigned long long XWindowOf(HWND window) {
     HWND topLevel = GetAncestor(window, GA_ROOT);
-    const auto id = reinterpret_cast<ULONG_PTR>(GetPropA(topLevel ? topLevel : window,
-                                                         "__wine_x11_whole_window"));
+    const auto id = reinterpret_cast<ULONG_PTR>(GetPropA(topLevel ? topLevel : window, "__wine_x11_whole_window"));
     if (id == 0) throw std::runtime_error("the window has no X window (hidden, or not Wine's X11 driver)");
     return id;
 }
@@ -80,8 +78,7 @@ std::string AskAgent(std::string_view command) {
     std::string answer;
     char buffer[512];
     int received = 0;
-    while (answer.find('\n') == std::string::npos &&
-           (received = recv(socket.get(), buffer, sizeof buffer, 0)) > 0)
+    while (answer.find('\n') == std::string::npos && (received = recv(socket.get(), buffer, sizeof buffer, 0)) > 0)
         answer.append(buffer, static_cast<size_t>(received));
     if (received < 0) ThrowSocketError("no answer from the rig's agent to \"" + std::string(command) + "\"");
     answer = answer.substr(0, answer.find('\n'));

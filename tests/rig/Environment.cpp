@@ -10,8 +10,7 @@ namespace rig {
 
 std::wstring RigVariable(const wchar_t* name) {
     const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0)
-        throw std::runtime_error(Utf8(name) + " is not set: run the test through ctest");
+    if (size == 0) throw std::runtime_error(Utf8(name) + " is not set: run the test through ctest");
     std::wstring value(size, L'\0');
     value.resize(GetEnvironmentVariableW(name, value.data(), size));
     return value;
@@ -28,8 +27,8 @@ bool RunsUnprivileged() { return RigVariable(L"JATEKOK_RIG_UNPRIVILEGED") == L"1
 std::string UnixPath(const std::wstring& windowsPath) {
     // Wine's own export; it exists on no Windows, and the tests run on Wine only.
     using Convert = char*(__cdecl*)(const wchar_t*);
-    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    const auto convert = reinterpret_cast<Convert>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (!convert) throw std::runtime_error("wine_get_unix_file_name is missing: not under Wine?");
     char* path = convert(windowsPath.c_str());
     if (!path) throw std::runtime_error("no Unix path for " + Utf8(windowsPath));

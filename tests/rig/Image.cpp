@@ -22,8 +22,8 @@ void AppendChunk(std::string& out, const char (&type)[5], const std::string& dat
     AppendBigEndian(out, static_cast<std::uint32_t>(data.size()));
     const std::string typed = std::string(type, 4) + data;
     out += typed;
-    AppendBigEndian(out, static_cast<std::uint32_t>(
-                             crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
+    AppendBigEndian(out,
+                    static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
 }
 
 }  // namespace
@@ -43,7 +43,8 @@ Image Image::ReadPpm(const std::wstring& path) {
     if (!in || magic != "P6" || maximum != 255) throw std::runtime_error("not an 8-bit P6 file: " + Utf8(path));
     std::vector<std::uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    if (in.gcount() != static_cast<std::streamsize>(rgb.size())) throw std::runtime_error("short PPM file: " + Utf8(path));
+    if (in.gcount() != static_cast<std::streamsize>(rgb.size()))
+        throw std::runtime_error("short PPM file: " + Utf8(path));
     return Image(width, height, std::move(rgb));
 }
 
@@ -55,8 +56,7 @@ Rgb Image::Pixel(int x, int y) const {
 }
 
 std::wstring Image::SavePng(const std::wstring& name) const {
-    const std::wstring path =
-        name.find_first_of(L"\\/:") == std::wstring::npos ? ScreensDir() + L"\\" + name : name;
+    const std::wstring path = name.find_first_of(L"\\/:") == std::wstring::npos ? ScreensDir() + L"\\" + name : name;
 
     // Each row starts with filter type 0 (none).
     std::string raw;
@@ -68,8 +68,8 @@ std::wstring Image::SavePng(const std::wstring& name) const {
     }
     uLongf packedSize = compressBound(raw.size());
     std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-                  reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 6) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+                  raw.size(), 6) != Z_OK)
         throw std::runtime_error("zlib could not compress the image");
     packed.resize(packedSize);
 

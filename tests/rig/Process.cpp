@@ -76,10 +76,9 @@ Process Process::Start(const ProcessOptions& options) {
     PROCESS_INFORMATION started{};
     // Suspended until it is in the job, so that nothing it starts escapes.
     if (!CreateProcessW(options.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        options.creationFlags | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED,
-                        environment.data(),
-                        options.currentDirectory.empty() ? nullptr : options.currentDirectory.c_str(),
-                        &startup, &started))
+                        options.creationFlags | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(),
+                        options.currentDirectory.empty() ? nullptr : options.currentDirectory.c_str(), &startup,
+                        &started))
         ThrowLastError("CreateProcess " + Utf8(options.program));
     UniqueHandle thread(started.hThread);
     Process process(std::move(job), UniqueHandle(started.hProcess), started.dwProcessId);

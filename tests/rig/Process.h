@@ -12,10 +12,10 @@
 namespace rig {
 
 struct ProcessOptions {
-    std::wstring program{};                 // full path of the .exe
-    std::vector<std::wstring> arguments{};  // quoted as the C runtime expects
-    std::wstring currentDirectory{};        // empty: the test's own
-    std::optional<WORD> showCommand{};      // the child's nCmdShow (SW_SHOWMAXIMIZED ...)
+    std::wstring program{};                                            // full path of the .exe
+    std::vector<std::wstring> arguments{};                             // quoted as the C runtime expects
+    std::wstring currentDirectory{};                                   // empty: the test's own
+    std::optional<WORD> showCommand{};                                 // the child's nCmdShow (SW_SHOWMAXIMIZED ...)
     std::vector<std::pair<std::wstring, std::wstring>> environment{};  // added or replaced
     DWORD creationFlags = 0;
 };

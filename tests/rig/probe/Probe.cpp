@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
         FILE* out = std::fopen(argv[2], "w");
         if (!out) return 100;
         std::fprintf(out, "show=%d\nfolder=%s\nRIG_PROBE=%s\n",
-                     (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1, folder,
-                     value ? value : "");
+                     (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1, folder, value ? value : "");
         std::fclose(out);
         return std::atoi(argv[3]);
     }

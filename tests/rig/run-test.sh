@@ -44,7 +44,7 @@ kill_leftovers() {
 }
 
 # A mode change outlives the program that made it.
-reset_screen() { xrandr -s "$RIG_HOME_SCREEN" 2>/dev/null || rig_log "xrandr reset failed"; }
+reset_screen() { xrandr -s "$RIG_HOME_SCREEN" --dpi 96 2>/dev/null || rig_log "xrandr reset failed"; }
 
 if [ $unprivileged = 1 ]; then
   as_user=$(rig_as_user_command)

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "SourceTree.h"
 #include "rig/Rig.h"
 #include "support/ScratchFolder.h"
 
@@ -54,25 +55,12 @@ RECT ButtonRect(const Tile& tile) {
     return {tile.picture.x, top, tile.picture.x + TileButtonSize.cx, top + TileButtonSize.cy};
 }
 
-std::filesystem::path SourcePath(const std::string& relative) {
-    // Wine's own export: the tests run on Wine only.
-    using Convert = wchar_t*(__cdecl*)(const char*);
-    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
-    if (!convert) throw std::runtime_error("wine_get_dos_file_name is missing: not under Wine?");
-    wchar_t* path = convert((std::string(JATEKOK_SOURCE_DIR) + "/" + relative).c_str());
-    if (!path) throw std::runtime_error("no Windows path for " + relative);
-    std::filesystem::path result(path);
-    HeapFree(GetProcessHeap(), 0, path);
-    return result;
-}
-
 // What a launch of the movie must leave on disk: the player, the movie and
 // the trailer (signature 0xFA123456, then the movie's size).
 std::vector<unsigned char> ExpectedImage(const char* movie) {
     static const auto player = testsupport::ReadAll(rig::BuildPath(L"player\\Player-padded.exe"));
     std::vector<unsigned char> image = player;
-    const auto bytes = testsupport::ReadAll(SourcePath(std::string("assets/movies/") + movie + ".swf"));
+    const auto bytes = testsupport::ReadAll(e2e::SourcePath(std::string("assets/movies/") + movie + ".swf"));
     if (player.empty() || bytes.empty()) throw std::runtime_error(std::string("cannot read the player or ") + movie);
     image.insert(image.end(), bytes.begin(), bytes.end());
     const auto size = static_cast<std::uint32_t>(bytes.size());

@@ -1,6 +1,6 @@
 #include "player/AttachedMovie.h"
 
-#include "player/Handles.h"
+#include "winkit/Handles.h"
 #include "player/PlayerError.h"
 #include "player/Projector.h"
 #include "player/WideText.h"
@@ -52,7 +52,8 @@ void readAt(HANDLE file, std::uint64_t offset, std::uint8_t* into, std::size_t c
 std::vector<std::uint8_t> readAttachedMovie() {
     const std::wstring path = ownPath();
     // The loader holds the image open for reading; share that with it.
-    const UniqueFile file = openFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING);
+    const winkit::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) throwCannotRead(toUtf8(path) + " does not open");
 
     LARGE_INTEGER size;

@@ -1,6 +1,6 @@
 #include "player/EventLog.h"
 
-#include "player/Handles.h"
+#include "winkit/Handles.h"
 
 #include <windows.h>
 
@@ -16,8 +16,9 @@ void logEvent(std::string_view line) noexcept {
         if (length == 0 || length >= std::size(path)) return;
         // FILE_APPEND_DATA alone makes every write land at the end of the
         // file, even when a test reads or writes it at the same time.
-        const UniqueFile file =
-            openFile(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS);
+        const winkit::FileHandle file(CreateFileW(path, FILE_APPEND_DATA,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return;
         std::string text(line);
         text += '\n';

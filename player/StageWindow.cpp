@@ -31,10 +31,10 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
         throwWindowFailed("class registration failed");
 }
 
-UniqueFont createFont(int pixelHeight, int weight) {
-    return UniqueFont(CreateFontW(-pixelHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                                  L"Arial"));
+winkit::Font createFont(int pixelHeight, int weight) {
+    return winkit::Font(CreateFontW(-pixelHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                                    L"Arial"));
 }
 
 COLORREF toColorRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
@@ -127,7 +127,7 @@ LRESULT StageWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void StageWindow::onPaint() {
-    const PaintScope paint(window_);
+    const winkit::PaintScope paint(window_);
     const HDC dc = paint.dc();
     RECT client{};
     GetClientRect(window_, &client);
@@ -145,11 +145,11 @@ void StageWindow::onPaint() {
         line.top = line.bottom + kLineGap;
     };
     {
-        const SelectGuard selected(dc, titleFont_.get());
+        const winkit::SelectObjectGuard selected(dc, titleFont_.get());
         drawLine(title_);
     }
     line.top += kLineGap;
-    const SelectGuard selected(dc, factFont_.get());
+    const winkit::SelectObjectGuard selected(dc, factFont_.get());
     for (const std::wstring& fact : facts_) drawLine(fact);
 }
 

@@ -2,7 +2,7 @@
 // The player's one window: a client area of exactly the movie's stage size,
 // painted in its background colour with what is known of the movie.
 
-#include "player/Handles.h"
+#include "winkit/Handles.h"
 #include "player/Swf.h"
 
 #include <windows.h>
@@ -40,9 +40,9 @@ private:
     std::wstring title_;
     std::vector<std::wstring> facts_;
     COLORREF textColour_;
-    UniqueBrush backgroundBrush_;
-    UniqueFont titleFont_;
-    UniqueFont factFont_;
+    winkit::Brush backgroundBrush_;
+    winkit::Font titleFont_;
+    winkit::Font factFont_;
     std::exception_ptr failure_;
 };
 

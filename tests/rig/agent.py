@@ -9,7 +9,7 @@ line back ("ok ..." or "error ..."). Commands:
   key XID KEYSYM...           focus X window XID, then press each xdotool keysym
   screenshot PATH             root window as a binary PPM at PATH
   screen-size                 "W H" of the X screen
-  set-screen-size W H         xrandr -s WxH --dpi 96
+  set-screen-size W H         xrandr -s WxH, then --dpi 96
   depth                       "DEPTH BITS_PER_PIXEL" of the root window
   logoff [unprivileged]       start "wineboot -e" against the test's prefix
   logoff-result MILLISECONDS  exit code of the last logoff, once it has ended
@@ -117,7 +117,9 @@ def screen_size():
 def set_screen_size(width, height):
     # --dpi: Wine shrinks the reported millimetres with every switch to a
     # smaller mode; left alone they reach 0 and the next switch fails.
-    run("xrandr", "-s", f"{number(width)}x{number(height)}", "--dpi", "96")
+    # (Two calls: given together, xrandr leaves the size alone.)
+    run("xrandr", "-s", f"{number(width)}x{number(height)}")
+    run("xrandr", "--dpi", "96")
     return ""
 
 

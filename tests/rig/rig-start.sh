@@ -19,7 +19,8 @@ chmod 755 "$RIG_SHARED"
 
 xorg_start "$RIG_DIR/xorg.log"
 export DISPLAY=$XORG_DISPLAY
-xrandr -s "$RIG_HOME_SCREEN" --dpi 96
+xrandr -s "$RIG_HOME_SCREEN"
+xrandr --dpi 96
 
 # Written before anything slow, so that rig-stop.sh finds the server if the
 # prefix fails to come up.

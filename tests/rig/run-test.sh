@@ -44,7 +44,8 @@ kill_leftovers() {
 }
 
 # A mode change outlives the program that made it.
-reset_screen() { xrandr -s "$RIG_HOME_SCREEN" --dpi 96 2>/dev/null || rig_log "xrandr reset failed"; }
+# The dpi is set apart: "xrandr -s S --dpi D" in one call leaves the size alone.
+reset_screen() { { xrandr -s "$RIG_HOME_SCREEN" && xrandr --dpi 96; } 2>/dev/null || rig_log "xrandr reset failed"; }
 
 if [ $unprivileged = 1 ]; then
   as_user=$(rig_as_user_command)

@@ -84,6 +84,9 @@ protected:
         return std::filesystem::exists(ProjectorImage()) || FindWindowW(L"JatekokPlayer", nullptr) ||
                rig::FindWindowOf(launcher_->Id(), {.className = L"#32770"});
     }
+
+    // Starts the launcher and reads its clock over one of its ticks.
+    void ExpectClockTicks(const std::wregex& pattern);
 };
 
 TEST_F(Effects, PaintDrawsTheBackgroundAroundThePicturesAndFadesInTo252) {
@@ -191,9 +194,12 @@ constexpr int SecondsPerDay = 24 * 60 * 60;
 
 int SecondsBetween(int earlier, int later) { return (later - earlier + SecondsPerDay) % SecondsPerDay; }
 
-// Reads the clock over one of its ticks: both texts follow the pattern, the
-// second one a second after the first and at the time of day.
-void ExpectClockTicks(HWND clock, const std::wregex& pattern) {
+// Both texts follow the pattern, the second one a second after the first and
+// at the time of day.
+void Effects::ExpectClockTicks(const std::wregex& pattern) {
+    ASSERT_NO_FATAL_FAILURE(StartLauncher());
+    HWND clock = ControlAt(ClockBounds);
+    ASSERT_NE(clock, nullptr);
     std::wstring first;
     ASSERT_TRUE(rig::WaitUntil([&] { return !(first = rig::WindowText(clock)).empty(); }, 5s))
         << "the clock shows nothing";
@@ -220,10 +226,7 @@ std::wstring UserLocaleName() {
 // without a leading zero, the designator after the time.
 TEST_F(Effects, ClockTicksEverySecondInTheUsersTimePattern) {
     ASSERT_EQ(UserLocaleName(), L"en-US") << "the run's Unix locale is not Wine's default";
-    ASSERT_NO_FATAL_FAILURE(StartLauncher());
-    HWND clock = ControlAt(ClockBounds);
-    ASSERT_NE(clock, nullptr);
-    ExpectClockTicks(clock, std::wregex(LR"(([1-9]|1[0-2]):([0-5]\d):([0-5]\d) (AM|PM))"));
+    ExpectClockTicks(std::wregex(LR"(([1-9]|1[0-2]):([0-5]\d):([0-5]\d) (AM|PM))"));
 }
 
 // Wine takes a program's locale from the Unix environment it inherits, not
@@ -233,10 +236,7 @@ using HungarianLocale = Effects;
 
 TEST_F(HungarianLocale, ClockShows24HourTimeWithoutALeadingZero) {
     ASSERT_EQ(UserLocaleName(), L"hu-HU") << "run through ctest (e2e_hungarian), with the glibc locale hu_HU.UTF-8";
-    ASSERT_NO_FATAL_FAILURE(StartLauncher());
-    HWND clock = ControlAt(ClockBounds);
-    ASSERT_NE(clock, nullptr);
-    ExpectClockTicks(clock, std::wregex(LR"((1?\d|2[0-3]):([0-5]\d):([0-5]\d))"));
+    ExpectClockTicks(std::wregex(LR"((1?\d|2[0-3]):([0-5]\d):([0-5]\d))"));
 }
 
 }  // namespace

@@ -13,23 +13,30 @@ void LauncherFixture::StopLauncher() {
     EXPECT_TRUE(DisplayBecomes(HomeScreen)) << "the rig's screen size did not come back";
 }
 
-void LauncherFixture::StartLauncher(std::vector<std::pair<std::wstring, std::wstring>> environment) {
-    launcher_.emplace(rig::Process::Start({.program = rig::BuildPath(L"Jatekok.exe"),
+void LauncherFixture::StartLauncher(const LaunchOptions& launch) {
+    launcher_.emplace(rig::Process::Start({.program = rig::BuildPath(launch.program),
                                            .currentDirectory = scratch_.path().wstring(),
-                                           .environment = std::move(environment)}));
+                                           .showCommand = launch.show,
+                                           .environment = launch.environment}));
+    const bool painted = launch.until == LaunchOptions::Until::Painted;
+    if (!painted)
+        ASSERT_EQ(WaitForInputIdle(launcher_->Handle(), 20000), 0u) << "the launcher did not reach its message loop";
+    if (launch.show == SW_SHOWMINNOACTIVE) return;
     window_ = rig::WaitForWindow(launcher_->Id(), {.className = L"TForm1"}, 20s);
     ASSERT_NE(window_, nullptr) << "the launcher's window did not appear";
-    // The first paint ends with the fade-in at 252.
-    ASSERT_TRUE(rig::WaitUntil([&] { return OpacityOf(window_) == 252; }, 10s))
-        << "the window never reached its painted opacity";
+    if (painted) {
+        // The first paint ends with the fade-in at 252.
+        ASSERT_TRUE(rig::WaitUntil([&] { return OpacityOf(window_) == 252; }, 10s))
+            << "the window never reached its painted opacity";
+    } else {
+        ASSERT_TRUE(Answers(window_, 10s));
+    }
     clientOrigin_ = {};
     ClientToScreen(window_, &clientOrigin_);
 }
 
 HWND LauncherFixture::ControlAt(RECT client) const {
-    const POINT topLeft = OnScreen({client.left, client.top});
-    const RECT expected{topLeft.x, topLeft.y, topLeft.x + client.right - client.left,
-                        topLeft.y + client.bottom - client.top};
+    const RECT expected = ScreenBounds(client);
     for (HWND control : rig::Children(window_)) {
         const RECT bounds = rig::WindowRect(control);
         if (EqualRect(&bounds, &expected)) return control;
@@ -49,4 +56,9 @@ bool DisplayBecomes(SIZE size) {
                    GetSystemMetrics(SM_CYSCREEN) == size.cy;
         },
         10s, 100ms);
+}
+
+bool Answers(HWND window, std::chrono::milliseconds within) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(within.count()), &ignored) != 0;
 }

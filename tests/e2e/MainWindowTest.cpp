@@ -1,8 +1,6 @@
 // The launcher's window as a person meets it: where it opens, what it shows,
 // and which game each click and key starts, judged by the player window that
 // appears and the Proba.exe that lands in the launcher's current folder.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,9 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "LauncherFixture.h"
 #include "SourceTree.h"
-#include "rig/Rig.h"
-#include "support/ScratchFolder.h"
 
 using namespace std::chrono_literals;
 
@@ -27,6 +24,8 @@ struct Tile {
 };
 
 // In game-number order.
+// The table keeps its columns.
+// clang-format off
 constexpr Tile Tiles[] = {
     {L"G-Ball", "GBall", {8, 8}},         {L"Cannon Ball", "Cannon", {160, 8}},
     {L"Bola", "Bile2", {312, 8}},         {L"Bowling", "Bowling", {464, 8}},
@@ -36,6 +35,7 @@ constexpr Tile Tiles[] = {
     {L"Piskvorky", "Piskvorky", {8, 328}}, {L"Simon", "Simon", {160, 328}},
     {L"Twins", "Twins", {312, 328}},       {L"Word Search", "Word", {464, 328}},
 };
+// clang-format on
 constexpr SIZE PictureSize{145, 130};
 constexpr SIZE TileButtonSize{145, 17};
 constexpr RECT ClockButton{617, 328, 617 + 145, 328 + 65};
@@ -64,17 +64,10 @@ std::vector<unsigned char> ExpectedImage(const char* movie) {
     if (player.empty() || bytes.empty()) throw std::runtime_error(std::string("cannot read the player or ") + movie);
     image.insert(image.end(), bytes.begin(), bytes.end());
     const auto size = static_cast<std::uint32_t>(bytes.size());
-    for (unsigned char byte : {0x56u, 0x34u, 0x12u, 0xFAu, size & 0xFF, (size >> 8) & 0xFF, (size >> 16) & 0xFF,
-                               size >> 24})
+    for (unsigned char byte :
+         {0x56u, 0x34u, 0x12u, 0xFAu, size & 0xFF, (size >> 8) & 0xFF, (size >> 16) & 0xFF, size >> 24})
         image.push_back(static_cast<unsigned char>(byte));
     return image;
-}
-
-// True when the window's thread takes a message within the time: a launcher
-// waiting for its game takes none.
-bool Answers(HWND window, std::chrono::milliseconds within) {
-    DWORD_PTR ignored = 0;
-    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(within.count()), &ignored) != 0;
 }
 
 // The window's thread's view of the keyboard: its active window and focus.
@@ -116,35 +109,12 @@ std::vector<rig::Rgb> Samples(const rig::Image& screen, RECT area) {
     return samples;
 }
 
-class MainWindow : public testing::Test {
+class MainWindow : public LauncherFixture {
 protected:
-    void TearDown() override { Stop(); }
-
+    // These tests need no more than a window that takes messages; the one
+    // that reads the screen waits for the controls' paint itself.
     void Start(const wchar_t* program = L"Jatekok.exe", std::optional<WORD> show = std::nullopt) {
-        launcher_.emplace(rig::Process::Start({.program = rig::BuildPath(program),
-                                               .currentDirectory = scratch_.path().wstring(),
-                                               .showCommand = show}));
-        ASSERT_EQ(WaitForInputIdle(launcher_->Handle(), 20000), 0u) << "the launcher did not reach its message loop";
-        if (show == SW_SHOWMINNOACTIVE) return;  // no window to wait for
-        window_ = rig::WaitForWindow(launcher_->Id(), {.className = L"TForm1"}, 20s);
-        ASSERT_NE(window_, nullptr) << "the launcher's window did not appear";
-        ASSERT_TRUE(Answers(window_, 10s));
-    }
-
-    // The launcher leaves the display switched when it is killed.
-    void Stop() {
-        launcher_.reset();
-        rig::SetScreenSize(1280, 1024);
-    }
-
-    POINT OnScreen(POINT client) const {
-        ClientToScreen(window_, &client);
-        return client;
-    }
-
-    RECT OnScreen(RECT client) const {
-        const POINT topLeft = OnScreen(POINT{client.left, client.top});
-        return {topLeft.x, topLeft.y, topLeft.x + client.right - client.left, topLeft.y + client.bottom - client.top};
+        StartLauncher({.program = program, .show = show, .until = LaunchOptions::Until::Answering});
     }
 
     void ClickInside(RECT client) const {
@@ -152,11 +122,7 @@ protected:
         rig::Click(middle.x, middle.y);
     }
 
-    HWND Button(std::wstring_view caption) const {
-        return rig::Child(window_, {.text = caption});
-    }
-
-    std::filesystem::path Image() const { return scratch_.path() / L"Proba.exe"; }
+    HWND Button(std::wstring_view caption) const { return rig::Child(window_, {.text = caption}); }
 
     // How a test ends a game. Closing the player's window costs about 2 s
     // here: Wine's X driver waits that long for a window manager, which this
@@ -172,7 +138,7 @@ protected:
             << "no player started";
         EXPECT_TRUE(rig::WaitUntil([&] { return rig::WindowText(player) == tile.caption; }, 5s))
             << "the player shows " << Describe(player);
-        const auto image = testsupport::ReadAll(Image());
+        const auto image = testsupport::ReadAll(ProjectorImage());
         EXPECT_TRUE(image == ExpectedImage(tile.movie))
             << "Proba.exe (" << image.size() << " bytes) is not the player with " << tile.movie << " behind it";
 
@@ -196,7 +162,7 @@ protected:
         std::ostringstream missing;
         std::vector<std::vector<rig::Rgb>> pictures;
         for (const Tile& tile : Tiles) {
-            const RECT picture = OnScreen(PictureRect(tile));
+            const RECT picture = ScreenBounds(PictureRect(tile));
             if (!SomeRowVaries(screen, picture)) missing << "the picture of " << rig::Utf8(tile.caption) << "; ";
             pictures.push_back(Samples(screen, picture));
         }
@@ -231,10 +197,6 @@ protected:
         ASSERT_TRUE(rig::WaitUntil([&] { return InputOf(window_).hwndFocus == expected; }, 5s))
             << "the focus is on " << Describe(InputOf(window_).hwndFocus);
     }
-
-    testsupport::ScratchFolder scratch_;
-    std::optional<rig::Process> launcher_;
-    HWND window_ = nullptr;
 };
 
 TEST_F(MainWindow, OpensCentredOnTheSwitchedScreenWithItsCaption) {
@@ -245,8 +207,7 @@ TEST_F(MainWindow, OpensCentredOnTheSwitchedScreenWithItsCaption) {
     EXPECT_EQ(outer.right, 902);
     EXPECT_EQ(outer.bottom, 645);
     EXPECT_EQ(rig::ClassName(window_), L"TForm1");
-    EXPECT_EQ(rig::WindowText(window_),
-              std::wstring(28, L' ') + L"Flash játékok anyának, így legalább békénhagy.... ");
+    EXPECT_EQ(rig::WindowText(window_), std::wstring(28, L' ') + L"Flash játékok anyának, így legalább békénhagy.... ");
 }
 
 TEST_F(MainWindow, ShowsEveryPictureAndCaption) {
@@ -255,7 +216,7 @@ TEST_F(MainWindow, ShowsEveryPictureAndCaption) {
         HWND button = Button(tile.caption);
         ASSERT_NE(button, nullptr) << "no button captioned " << rig::Utf8(tile.caption);
         const RECT bounds = rig::WindowRect(button);
-        const RECT expected = OnScreen(ButtonRect(tile));
+        const RECT expected = ScreenBounds(ButtonRect(tile));
         EXPECT_TRUE(EqualRect(&bounds, &expected)) << rig::Utf8(tile.caption) << " is not where the layout puts it";
     }
     ASSERT_NE(Button(L"Kilépés"), nullptr);
@@ -263,8 +224,12 @@ TEST_F(MainWindow, ShowsEveryPictureAndCaption) {
     // The controls paint after the window first answers: give them a moment.
     std::optional<rig::Image> screen;
     std::string missing;
-    rig::WaitUntil([&] { screen.emplace(rig::Screenshot()); return (missing = MissingFromScreen(*screen)).empty(); },
-                   5s, 250ms);
+    rig::WaitUntil(
+        [&] {
+            screen.emplace(rig::Screenshot());
+            return (missing = MissingFromScreen(*screen)).empty();
+        },
+        5s, 250ms);
     screen->SavePng(L"main-window.png");
     EXPECT_EQ(missing, "");
 }
@@ -272,7 +237,8 @@ TEST_F(MainWindow, ShowsEveryPictureAndCaption) {
 TEST_F(MainWindow, EveryPictureAndEveryButtonStartsItsOwnGame) {
     ASSERT_NO_FATAL_FAILURE(Start());
     for (const Tile& tile : Tiles) {
-        for (const auto& [part, area] : {std::pair{"picture", PictureRect(tile)}, std::pair{"button", ButtonRect(tile)}}) {
+        for (const auto& [part, area] :
+             {std::pair{"picture", PictureRect(tile)}, std::pair{"button", ButtonRect(tile)}}) {
             SCOPED_TRACE(rig::Utf8(tile.caption) + "'s " + part);
             ClickInside(area);
             ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(tile, GameEnd::Killed));
@@ -285,7 +251,7 @@ TEST_F(MainWindow, DisabledClockTakesNoClick) {
     ClickInside(ClockButton);
     Sleep(1500);
     EXPECT_EQ(FindWindowW(L"JatekokPlayer", nullptr), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(Image()));
+    EXPECT_FALSE(std::filesystem::exists(ProjectorImage()));
     EXPECT_TRUE(Answers(window_, 1s));
 }
 
@@ -319,6 +285,8 @@ TEST_F(MainWindow, ArrowKeysWalkTheTabOrderRoundPastTheClock) {
     ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(L"Bola"));
 
     // Each move starts where the one before ended.
+    // The table keeps its columns.
+    // clang-format off
     const struct {
         const char* key;
         const wchar_t* focus;
@@ -330,6 +298,7 @@ TEST_F(MainWindow, ArrowKeysWalkTheTabOrderRoundPastTheClock) {
         {"Up", L"Kilépés"},
         {"Down", L"Bola"},
     };
+    // clang-format on
     for (const auto& move : moves) {
         SCOPED_TRACE(std::string(move.key) + " to " + rig::Utf8(move.focus));
         rig::Key(window_, move.key);
@@ -340,7 +309,7 @@ TEST_F(MainWindow, ArrowKeysWalkTheTabOrderRoundPastTheClock) {
 TEST_F(MainWindow, MissingMovieShowsTheErrorBoxAndTheWindowStaysUsable) {
     ASSERT_NO_FATAL_FAILURE(Start(L"Jatekok_noword.exe"));
     ClickInside(PictureRect(TileOf(L"Word Search")));
-    HWND box = rig::WaitForWindow(launcher_->Id(), {.className = L"#32770"}, 10s);
+    HWND box = WaitForDialog();
     ASSERT_NE(box, nullptr) << "no error box";
     EXPECT_EQ(rig::WindowText(box), L"Jatekok_noword");
     EXPECT_NE(rig::Child(box, {.className = L"Static", .text = L"Resource Word not found."}), nullptr);
@@ -359,7 +328,7 @@ TEST_F(MainWindow, MissingMovieShowsTheErrorBoxAndTheWindowStaysUsable) {
 TEST_F(MainWindow, OpensMaximisedOrMinimisedAsStarted) {
     ASSERT_NO_FATAL_FAILURE(Start(L"Jatekok.exe", SW_SHOWMAXIMIZED));
     EXPECT_TRUE(IsZoomed(window_));
-    Stop();
+    StopLauncher();
 
     ASSERT_NO_FATAL_FAILURE(Start(L"Jatekok.exe", SW_SHOWMINNOACTIVE));
     EXPECT_EQ(rig::FindWindowOf(launcher_->Id(), {.className = L"TForm1"}), nullptr) << "the window shows";

@@ -117,7 +117,9 @@ def screen_size():
 def set_screen_size(width, height):
     # --dpi: Wine shrinks the reported millimetres with every switch to a
     # smaller mode; left alone they reach 0 and the next switch fails.
-    # (Two calls: given together, xrandr leaves the size alone.)
+    # Separate calls, before and after: given together with -s, xrandr
+    # leaves the size alone.
+    run("xrandr", "--dpi", "96")
     run("xrandr", "-s", f"{number(width)}x{number(height)}")
     run("xrandr", "--dpi", "96")
     return ""

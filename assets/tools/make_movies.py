@@ -224,9 +224,9 @@ def content_tags(movie):
     tags += swf.frame_label(movie.caption)
     shapes = DRAWINGS[movie.name](w, h)
     for i, (color, outlines, _) in enumerate(shapes):
-        tags += swf.define_shape(i + 1, color, outlines)
+        tags += swf.solid_shape(i + 1, color, outlines)
     for i, (_, _, (tx, ty)) in enumerate(shapes):
-        tags += swf.place_object2(i + 1, i + 1, tx, ty)
+        tags += swf.place_object2(i + 1, i + 1, swf.Matrix.translate(tx, ty))
     tags += swf.show_frame() * movie.frames
     return tags
 

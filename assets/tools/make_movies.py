@@ -1,10 +1,17 @@
 #!/usr/bin/python3
 """Writes the fourteen stand-in game movies into assets/movies/.
 
-Each movie is a still title drawing in vector shapes with the game's caption
-as its frame label, padded to the byte size, kind, version, stage and frame
-rate of the game it stands in for. Deterministic: run it again and the files
-come out the same (with the same zlib).
+Each movie is an animated title card: a gradient backdrop, the game's
+drawing in vector shapes (bobbing, on a pulsing halo), its caption in an
+embedded font, a band of bitmap pattern, two spinning stars (a sprite with
+a timeline of its own), a shape that morphs back and forth, a line of
+system-font text and a PLAY button whose up, over and down states differ.
+It uses only tags its SWF version knows. It is padded to the byte size,
+kind, version, stage and frame rate of the game it stands in for.
+
+The games come from the launcher's catalogue; FORMATS below holds what the
+catalogue does not say. Deterministic: run it again and the files come out
+the same (with the same zlib).
 """
 
 import math
@@ -13,46 +20,56 @@ import random
 import sys
 import zlib
 
+import catalogue
 import swf
+import ttf
+from swf import ColorTransform, Line, Matrix, Shape, Solid
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "movies")
 
 
-class Movie:
-    def __init__(self, name, caption, size, kind, version, stage, fps, frames,
-                 background, inflated=None):
-        self.name = name
-        self.caption = caption
+class Format:
+    def __init__(self, size, kind, version, stage, fps, background, inflated=None):
         self.size = size                  # bytes on disk
         self.compressed = kind == "CWS"
         self.version = version
         self.stage = stage                # pixels
         self.fps = fps
-        self.frames = frames              # still frames after the drawing
         self.background = background
         # What the header announces for a compressed movie; None lets the
         # generator pick a plausible ratio.
         self.inflated = inflated
 
 
-MOVIES = [
-    Movie("GBall", "G-Ball", 1_041_345, "CWS", 6, (550, 525), 50, 1, (20, 90, 40)),
-    Movie("Cannon", "Cannon Ball", 173_768, "FWS", 5, (550, 400), 30, 2, (120, 180, 230)),
-    Movie("Bile2", "Bola", 261_268, "CWS", 7, (360, 400), 32, 1, (70, 30, 110),
-          inflated=472_265),
-    Movie("Bowling", "Bowling", 423_294, "FWS", 5, (400, 570), 40, 1, (90, 50, 25)),
-    Movie("Crossword", "Crossword", 577_725, "CWS", 8, (800, 600), 20, 3, (200, 200, 205)),
-    Movie("Cucaracha", "Cucaracha", 191_453, "CWS", 8, (600, 460), 15, 1, (230, 200, 120)),
-    Movie("Diam", "Diam", 612_348, "FWS", 4, (950, 560), 12, 2, (15, 20, 60)),
-    Movie("MagicBalls", "Magic Balls", 113_678, "FWS", 5, (394, 500), 50, 1, (10, 10, 10)),
-    Movie("Mumu", "Mumu", 12_012, "CWS", 6, (355, 255), 40, 1, (110, 190, 80)),
-    Movie("Numbers", "Numbles", 192_982, "CWS", 8, (640, 440), 41, 2, (240, 140, 30)),
-    Movie("Piskvorky", "Piskvorky", 22_986, "CWS", 6, (520, 400), 25, 1, (245, 245, 235)),
-    Movie("Simon", "Simon", 61_445, "FWS", 5, (550, 400), 12, 4, (50, 50, 55)),
-    Movie("Twins", "Twins", 92_438, "CWS", 8, (600, 400), 15, 1, (20, 120, 120)),
-    Movie("Word", "Word Search", 29_014, "FWS", 4, (468, 432), 12, 1, (250, 240, 210)),
-]
+FORMATS = {
+    "GBall": Format(1_041_345, "CWS", 6, (550, 525), 50, (20, 90, 40)),
+    "Cannon": Format(173_768, "FWS", 5, (550, 400), 30, (120, 180, 230)),
+    "Bile2": Format(261_268, "CWS", 7, (360, 400), 32, (70, 30, 110), inflated=472_265),
+    "Bowling": Format(423_294, "FWS", 5, (400, 570), 40, (90, 50, 25)),
+    "Crossword": Format(577_725, "CWS", 8, (800, 600), 20, (200, 200, 205)),
+    "Cucaracha": Format(191_453, "CWS", 8, (600, 460), 15, (230, 200, 120)),
+    "Diam": Format(612_348, "FWS", 4, (950, 560), 12, (15, 20, 60)),
+    "MagicBalls": Format(113_678, "FWS", 5, (394, 500), 50, (10, 10, 10)),
+    "Mumu": Format(12_012, "CWS", 6, (355, 255), 40, (110, 190, 80)),
+    "Numbers": Format(192_982, "CWS", 8, (640, 440), 41, (240, 140, 30)),
+    "Piskvorky": Format(22_986, "CWS", 6, (520, 400), 25, (245, 245, 235)),
+    "Simon": Format(61_445, "FWS", 5, (550, 400), 12, (50, 50, 55)),
+    "Twins": Format(92_438, "CWS", 8, (600, 400), 15, (20, 120, 120)),
+    "Word": Format(29_014, "FWS", 4, (468, 432), 12, (250, 240, 210)),
+}
+catalogue.covers(FORMATS, "FORMATS in make_movies.py")
+
+
+class Movie:
+    """A game of the catalogue with its format."""
+
+    def __init__(self, game, fmt):
+        self.name, self.caption = game.movie, game.caption
+        self.__dict__.update(vars(fmt))
+
+
+MOVIES = [Movie(g, FORMATS[g.movie]) for g in catalogue.games()]
 
 
 # --- drawings: lists of (colour, [outlines], (tx, ty)) in pixels -------------
@@ -212,52 +229,287 @@ DRAWINGS = {
     "Numbers": draw_numbers, "Piskvorky": draw_piskvorky, "Simon": draw_simon,
     "Twins": draw_twins, "Word": draw_word,
 }
+catalogue.covers(DRAWINGS, "DRAWINGS in make_movies.py")
+
+
+# --- the animated title card -----------------------------------------------------
+
+FONT = ttf.Font(ttf.LIBERATION_SANS_BOLD)
+BUTTON_LABEL = "PLAY"
+
+# Characters.
+BACKDROP, HALO, BAND_BITMAP, BAND, FONT_ID, CAPTION, STAR, DOT, STAR_SPRITE = range(1, 10)
+MORPH, BUTTON_UP, BUTTON_OVER, BUTTON_DOWN, BUTTON_HIT, BUTTON_TEXT, BUTTON = range(10, 17)
+DEVICE_FONT, INFO, DRAWING = 17, 18, 19
+DRAWING_SHAPES = 100
+# Depths on the root timeline, bottom to top.
+(D_BACKDROP, D_HALO, D_DRAWING, D_BAND, D_INFO, D_MORPH, D_STAR_LEFT, D_STAR_RIGHT,
+ D_SHADOW, D_CAPTION, D_BUTTON) = range(1, 12)
+
+STAR_FRAMES = 16
+BAND_HEIGHT = 22
+
+
+def shade(color, factor):
+    return tuple(max(0, min(255, round(c * factor))) for c in color)
+
+
+def is_light(color):
+    return sum(color[:3]) / 3 > 150
+
+
+def accent_of(background):
+    """A colour that stands out on the background."""
+    inverse = tuple(255 - c for c in background)
+    return shade(inverse, 0.8) if is_light(background) else shade(inverse, 1.15)
+
+
+def root_frame_count(movie):
+    """One to four seconds a loop."""
+    return min(48, max(24, movie.fps))
+
+
+class Card:
+    """Where everything sits on a stage of w x h pixels."""
+
+    def __init__(self, movie):
+        w, h = movie.stage
+        self.w, self.h = w, h
+        m = min(w, h)
+        self.caption_height = min(0.12 * h, 0.84 * w / FONT_WIDTH(movie.caption))
+        self.caption_x = (w - FONT_WIDTH(movie.caption) * self.caption_height) / 2
+        self.caption_baseline = 0.03 * h + self.caption_height * FONT.ascent / FONT.units_per_em
+        self.row = max(28, 0.09 * h)
+        self.row_top = h - BAND_HEIGHT - 8 - self.row
+        self.star_radius = self.row * 0.45
+        self.button_width = max(84, 0.2 * w)
+        self.halo_radius = 0.42 * m
+        self.bob = 0.02 * h
+
+
+def FONT_WIDTH(text):
+    """Width of text at one pixel a em."""
+    return sum(FONT.glyph(c).advance for c in text) / FONT.units_per_em
+
+
+def backdrop(movie):
+    w, h = movie.stage
+    fill = swf.Gradient("linear", [(0, shade(movie.background, 1.25)), (255, shade(movie.background, 0.6))],
+                        swf.linear_matrix(0, 0, 0, h))
+    return swf.define_shape(BACKDROP, Shape([fill]).path(swf.box(0, 0, w, h), fill1=1), version=1)
+
+
+def halo(movie, card):
+    """Centred on (0, 0); the root scales it to pulse."""
+    r = card.halo_radius
+    glow = shade(accent_of(movie.background), 1.2)
+    stops = [(0, (255, 255, 255, 150)), (120, glow + (90,)), (255, glow + (0,))]
+    if movie.version >= 8:
+        fill = swf.Gradient("focal", stops, swf.radial_matrix(0, 0, r), focal=-0.4,
+                            interpolation=swf.INTERPOLATE_LINEAR_RGB)
+        return swf.define_shape(HALO, Shape([fill]).path(swf.circle(0, 0, r), fill1=1), version=4)
+    fill = swf.Gradient("radial", stops, swf.radial_matrix(0, 0, r))
+    return swf.define_shape(HALO, Shape([fill]).path(swf.circle(0, 0, r), fill1=1), version=3)
+
+
+def band(movie, card):
+    """A strip of bitmap pattern along the bottom with a thin rule above it,
+    the rule from a second style array."""
+    w, h = movie.stage
+    accent = accent_of(movie.background)
+    dark = shade(movie.background, 0.4)
+    pixels = [[accent if (x + y) % 8 < 4 else dark for x in range(8)] for y in range(8)]
+    if movie.version >= 8:
+        pixels = [[c + ((255,) if c == accent else (170,)) for c in row] for row in pixels]
+        bitmap = swf.define_bits_lossless(BAND_BITMAP, 8, 8, pixels, alpha=True, format=5)
+    else:
+        bitmap = swf.define_bits_lossless(BAND_BITMAP, 8, 8, pixels, format=3)
+    top = h - BAND_HEIGHT
+    fill = swf.BitmapFill(BAND_BITMAP, Matrix.scale(3, tx=0, ty=top), repeat=True,
+                          smooth=movie.version < 8)
+    shape = Shape([fill], [Line(1, dark)]).path(swf.box(0, top, w, BAND_HEIGHT), fill1=1, line=1)
+    shape.new_styles([Solid(shade(accent, 1.2))]).path(swf.box(0, top - 3, w, 2), fill1=1)
+    return bitmap + swf.define_shape(BAND, shape, version=2)
+
+
+def texts(movie, card, font_chars):
+    """The embedded font, the caption and the button's label, and the info
+    line in a system font."""
+    embedded = swf.EmbeddedFont(FONT, font_chars)
+    light = is_light(movie.background)
+    color = (40, 25, 10) if light else (255, 250, 230)
+    tags = embedded.define(FONT_ID, "Liberation Sans", version=3 if movie.version >= 8 else 2)
+    tags += swf.define_text(CAPTION, embedded, FONT_ID,
+                            [(movie.caption, card.caption_x, card.caption_baseline, card.caption_height,
+                              color + (255,))], version=2)
+    accent = accent_of(movie.background)
+    label_height = card.row * 0.55
+    label_width = embedded.text_width(BUTTON_LABEL, label_height)
+    label_color = (20, 20, 20) if is_light(accent) else (255, 255, 255)
+    tags += swf.define_text(BUTTON_TEXT, embedded, FONT_ID,
+                            [(BUTTON_LABEL, (card.button_width - label_width) / 2,
+                              card.row / 2 + label_height * 0.36, label_height, label_color)], version=1)
+    tags += swf.define_device_font(DEVICE_FONT)
+    w, h = movie.stage
+    info = f"SWF {movie.version}   {movie.fps} fps   {w} x {h}"
+    tags += swf.define_edit_text(INFO, (6, 6 + 190, h - BAND_HEIGHT + 3, h - 3), info, DEVICE_FONT, 12,
+                                 (0, 0, 0, 255), border=True)
+    return tags
+
+
+def drawing(movie):
+    """The game's own drawing, in a sprite the root moves as a whole."""
+    w, h = movie.stage
+    shapes = DRAWINGS[movie.name](w, h)
+    tags = b"".join(swf.solid_shape(DRAWING_SHAPES + i, color, outlines)
+                    for i, (color, outlines, _) in enumerate(shapes))
+    frame = b"".join(swf.place_object2(i + 1, DRAWING_SHAPES + i, Matrix.translate(tx, ty))
+                     for i, (_, _, (tx, ty)) in enumerate(shapes))
+    return tags + swf.define_sprite(DRAWING, [frame])
+
+
+def star_sprite(movie, card):
+    """A star that turns and changes colour, with a dot that blinks, on a
+    timeline of its own."""
+    r = card.star_radius
+    accent = accent_of(movie.background)
+    version = 4 if movie.version >= 8 else 3
+    line = Line(1.5, shade(accent, 0.5) + (255,), join=swf.JOIN_MITER, miter_limit=4) if version >= 4 \
+        else Line(1.5, shade(accent, 0.5) + (255,))
+    star = Shape([Solid((255, 220, 60, 255))], [line]).path(swf.star(0, 0, r, r * 0.45), fill1=1, line=1)
+    tags = swf.define_shape(STAR, star, version=version)
+    tags += swf.solid_shape(DOT, (255, 255, 255), [swf.circle(0, 0, r * 0.18)])
+    frames = []
+    for i in range(STAR_FRAMES):
+        turn = Matrix.rotate(360 * i / STAR_FRAMES)
+        tint = ColorTransform(mult=(1, 0.6 + 0.4 * math.cos(2 * math.pi * i / STAR_FRAMES), 1, 1))
+        if i == 0:
+            frame = swf.place_object2(1, STAR, turn, tint) + swf.place_object2(2, DOT, Matrix())
+        else:
+            frame = swf.place_object2(1, matrix=turn, cxform=tint, move=True)
+            if i == STAR_FRAMES // 2:
+                frame += swf.remove_object2(2)
+        frames.append(frame)
+    return tags + swf.define_sprite(STAR_SPRITE, frames)
+
+
+def morph(movie, card):
+    """A square that rounds into a circle and back; the root sets the ratio."""
+    s = card.row / 2
+    anchors = [(math.cos(a), math.sin(a)) for a in (i * math.pi / 4 for i in range(9))]
+    square = [(max(-1, min(1, x * 1.5)), max(-1, min(1, y * 1.5))) for x, y in anchors]
+    start, end = Shape(), Shape()
+    start.move(square[0][0] * s, square[0][1] * s, fill1=1)
+    for (x0, y0), (x1, y1) in zip(square, square[1:]):
+        start.curve_to((x0 + x1) / 2 * s, (y0 + y1) / 2 * s, x1 * s, y1 * s)
+    end.path(swf.circle(0, 0, s * 0.9))
+    accent = accent_of(movie.background)
+    fills = [swf.MorphFill(Solid(accent + (255,)), Solid((255, 255, 255, 200)))]
+    return swf.define_morph_shape(MORPH, start, end, fills, version=2 if movie.version >= 8 else 1)
+
+
+def button(movie, card):
+    """Up, over and down in distinct colours, the label on each; the hit
+    area is the whole button."""
+    accent = accent_of(movie.background)
+    bw, bh = card.button_width, card.row
+    version = 4 if movie.version >= 8 else 3
+    tags = b""
+    for shape_id, color in ((BUTTON_UP, accent), (BUTTON_OVER, shade(accent, 1.35)),
+                            (BUTTON_DOWN, shade(accent, 0.6))):
+        outline = Line(2, (30, 30, 30, 255), join=swf.JOIN_ROUND) if version >= 4 else Line(2, (30, 30, 30, 255))
+        shape = Shape([Solid(color + (255,))], [outline]).path(swf.rounded_box(0, 0, bw, bh, bh / 3),
+                                                               fill1=1, line=1)
+        tags += swf.define_shape(shape_id, shape, version=version)
+    tags += swf.solid_shape(BUTTON_HIT, (0, 0, 0), [swf.box(0, 0, bw, bh)])
+    pressed = Matrix.translate(1, 1)
+    records = [swf.button_record(swf.UP, BUTTON_UP, 1), swf.button_record(swf.OVER, BUTTON_OVER, 1),
+               swf.button_record(swf.DOWN, BUTTON_DOWN, 1), swf.button_record(swf.HIT, BUTTON_HIT, 1),
+               swf.button_record(swf.UP | swf.OVER, BUTTON_TEXT, 2),
+               swf.button_record(swf.DOWN, BUTTON_TEXT, 2, pressed)]
+    return tags + swf.define_button2(BUTTON, records)
+
+
+def content_tags(movie):
+    """Every tag before the padding: the visible movie, as frames."""
+    card = Card(movie)
+    w, h = movie.stage
+    chars = set(movie.caption + BUTTON_LABEL)
+    defs = (backdrop(movie) + halo(movie, card) + band(movie, card) + texts(movie, card, chars)
+            + drawing(movie) + star_sprite(movie, card) + morph(movie, card) + button(movie, card))
+    v8 = movie.version >= 8
+    place = swf.place_object3 if v8 else swf.place_object2
+    halo_at = (w / 2, h * 0.5)
+    star_y = card.row_top + card.row / 2
+    left_star = 10 + card.row + 12 + card.star_radius
+    shadow = (ColorTransform(mult=(0, 0, 0, 0.6), add=(255, 255, 255, 0)) if is_light(movie.background)
+              else ColorTransform(mult=(0, 0, 0, 0.6)))
+    first = (defs
+             + swf.frame_label(movie.caption)
+             + swf.place_object2(D_BACKDROP, BACKDROP, Matrix())
+             + swf.place_object2(D_HALO, HALO, Matrix.translate(*halo_at))
+             + (swf.place_object3(D_DRAWING, DRAWING, Matrix(), cache_as_bitmap=True) if v8
+                else swf.place_object2(D_DRAWING, DRAWING, Matrix()))
+             + swf.place_object2(D_BAND, BAND, Matrix())
+             + swf.place_object2(D_INFO, INFO, Matrix())
+             + swf.place_object2(D_MORPH, MORPH, Matrix.translate(10 + card.row / 2, star_y), ratio=0)
+             + swf.place_object2(D_STAR_LEFT, STAR_SPRITE, Matrix.translate(left_star, star_y))
+             + swf.place_object2(D_STAR_RIGHT, STAR_SPRITE,
+                                 Matrix.rotate(22.5, 0.7, left_star + 2.2 * card.star_radius, star_y))
+             + swf.place_object2(D_SHADOW, CAPTION, Matrix.translate(2, 2), shadow)
+             + swf.place_object2(D_CAPTION, CAPTION, Matrix())
+             + place(D_BUTTON, BUTTON, Matrix.translate(w - card.button_width - 10, card.row_top),
+                     **({"blend_mode": swf.BLEND_NORMAL} if v8 else {})))
+    frames = [first]
+    count = root_frame_count(movie)
+    for i in range(1, count):
+        phase = 2 * math.pi * i / count
+        frames.append(
+            swf.place_object2(D_HALO, matrix=Matrix.scale(1 + 0.12 * math.sin(phase), tx=halo_at[0], ty=halo_at[1]),
+                              move=True)
+            + swf.place_object2(D_DRAWING, matrix=Matrix.translate(0, card.bob * math.sin(phase)), move=True)
+            + swf.place_object2(D_MORPH, ratio=round(65535 * (1 - math.cos(phase)) / 2), move=True)
+            + swf.place_object2(D_CAPTION, cxform=ColorTransform(
+                mult=(1, 1, 1, 1), add=(round(-40 * (1 - math.cos(phase)) / 2),) * 3 + (0,)), move=True))
+    return frames
 
 
 # --- bodies and padding -------------------------------------------------------
 
-def content_tags(movie):
-    """Every tag before the padding: the visible movie."""
-    w, h = movie.stage
+def tag_bytes(movie, frames):
     tags = swf.file_attributes() if movie.version >= 8 else b""
     tags += swf.set_background_color(movie.background)
-    tags += swf.frame_label(movie.caption)
-    shapes = DRAWINGS[movie.name](w, h)
-    for i, (color, outlines, _) in enumerate(shapes):
-        tags += swf.solid_shape(i + 1, color, outlines)
-    for i, (_, _, (tx, ty)) in enumerate(shapes):
-        tags += swf.place_object2(i + 1, i + 1, swf.Matrix.translate(tx, ty))
-    tags += swf.show_frame() * movie.frames
-    return tags
+    return tags + b"".join(f + swf.show_frame() for f in frames)
 
 
-def body(movie, content, noise, noise_len, payload_len, salt=0):
+def body(movie, content, frame_count, noise, noise_len, payload_len, salt=0):
     """The bytes after the 8-byte header. The padding payload is `noise_len`
     incompressible bytes, then `salt` bytes of a second value, then zeros,
     which deflate to almost nothing."""
     filler = (b"\x55" * salt + bytes(payload_len))[:payload_len - noise_len]
-    return (swf.header_fields(*movie.stage, movie.fps, movie.frames) + content
+    return (swf.header_fields(*movie.stage, movie.fps, frame_count) + content
             + swf.unused(noise[:noise_len] + filler) + swf.end())
 
 
-def uncompressed_file(movie, content, noise):
-    fixed = len(swf.header_fields(*movie.stage, movie.fps, movie.frames)) + len(content) \
-        + swf.LONG_TAG_HEADER + len(swf.end())
-    payload_len = movie.size - 8 - fixed
+def fixed_length(movie, content, frame_count):
+    return (len(swf.header_fields(*movie.stage, movie.fps, frame_count)) + len(content)
+            + swf.LONG_TAG_HEADER + len(swf.end()))
+
+
+def uncompressed_file(movie, content, frame_count, noise):
+    payload_len = movie.size - 8 - fixed_length(movie, content, frame_count)
     return swf.assemble(False, movie.version,
-                        body(movie, content, noise, payload_len // 2, payload_len))
+                        body(movie, content, frame_count, noise, payload_len // 2, payload_len))
 
 
-def compressed_file(movie, content, noise):
+def compressed_file(movie, content, frame_count, noise):
     """Finds how much noise makes the deflated body land on the exact size."""
     inflated = movie.inflated or int(movie.size * 1.75)
-    fixed = len(swf.header_fields(*movie.stage, movie.fps, movie.frames)) + len(content) \
-        + swf.LONG_TAG_HEADER + len(swf.end())
-    payload_len = inflated - 8 - fixed
+    payload_len = inflated - 8 - fixed_length(movie, content, frame_count)
     target = movie.size - 8
 
     def packed(n, salt=0):
-        return zlib.compress(body(movie, content, noise, n, payload_len, salt), 9)
+        return zlib.compress(body(movie, content, frame_count, noise, n, payload_len, salt), 9)
 
     lo, hi = 0, min(payload_len, len(noise))
     while lo < hi:                       # smallest noise that reaches the size
@@ -272,20 +524,25 @@ def compressed_file(movie, content, noise):
         for n in range(max(0, lo - 32), min(payload_len - salt, lo + 32)):
             if len(packed(n, salt)) == target:
                 return swf.assemble(True, movie.version,
-                                    body(movie, content, noise, n, payload_len, salt))
+                                    body(movie, content, frame_count, noise, n, payload_len, salt))
     sys.exit(f"{movie.name}: no padding deflates to {target} bytes")
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    only = set(sys.argv[1:])
     for index, movie in enumerate(MOVIES):
+        if only and movie.name not in only:
+            continue
         noise = random.Random(1000 + index).randbytes(movie.size)
-        content = content_tags(movie)
-        data = (compressed_file if movie.compressed else uncompressed_file)(movie, content, noise)
+        frames = content_tags(movie)
+        content = tag_bytes(movie, frames)
+        write = compressed_file if movie.compressed else uncompressed_file
+        data = write(movie, content, len(frames), noise)
         assert len(data) == movie.size, (movie.name, len(data))
         with open(os.path.join(OUT, movie.name + ".swf"), "wb") as f:
             f.write(data)
-        print(f"{movie.name}.swf {len(data)} bytes")
+        print(f"{movie.name}.swf {len(data)} bytes, {len(frames)} frames, content {len(content)} bytes")
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ import os
 
 from PIL import Image, ImageDraw, ImageFont
 
+import catalogue
 from make_movies import MOVIES
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -198,6 +199,8 @@ DRAWINGS = {
     "Numbers": draw_numbers, "Piskvorky": draw_piskvorky, "Simon": draw_simon,
     "Twins": draw_twins, "Word": draw_word,
 }
+catalogue.covers(SIZES, "SIZES in make_pictures.py")
+catalogue.covers(DRAWINGS, "DRAWINGS in make_pictures.py")
 
 
 def caption_layout(draw, caption, box_w, box_h):

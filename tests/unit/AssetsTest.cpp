@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -152,57 +153,144 @@ TEST(EmbeddedMovie, Bile2AnnouncesMoreThanItStores) {
     EXPECT_EQ(inflatedMovie(stored).size(), 472'265u);
 }
 
-// Walks the tag list the way a player does: every tag lies inside the
-// movie, End closes it at the last byte, the header's frame count is the
-// number of ShowFrame tags and the first frame label is the game's caption.
-void expectWholeTagList(const MovieCase& expected) {
-    constexpr std::uint32_t End = 0, ShowFrame = 1, DefineShape = 2, SetBackgroundColor = 9,
-                            PlaceObject2 = 26, FrameLabel = 43, FileAttributes = 69;
-    const Bytes stored = resourceBytes(expected.name);
-    ASSERT_FALSE(stored.empty());
-    const auto inflated = uncompressedMovie(stored, expected.compressed);
-    ASSERT_FALSE(inflated.empty());
-    const Bytes movie(inflated);
+constexpr std::uint32_t End = 0, ShowFrame = 1, DefineShape = 2, SetBackgroundColor = 9, DefineButton2 = 34,
+                        DefineSprite = 39, PlaceObject2 = 26, FrameLabel = 43, FileAttributes = 69;
 
-    std::size_t at = readStage(movie).end;
-    const std::uint32_t frameCount = le16(movie, at + 2);
-    at += 4;
-    std::uint32_t showFrames = 0, shapes = 0, placements = 0, firstCode = ~0u;
-    bool background = false, ended = false;
-    std::string label;
-    while (!ended) {
-        ASSERT_LE(at + 2, movie.size()) << "tag list runs past the movie";
-        const std::uint32_t code = le16(movie, at) >> 6;
-        std::size_t length = le16(movie, at) & 0x3F;
+struct Tag {
+    std::uint32_t code;
+    Bytes body;
+};
+
+// A tag list read the way a player does, up to and including End.
+struct TagList {
+    std::vector<Tag> tags;
+    std::size_t length = 0;  // bytes read
+    bool whole = false;      // ended by End, every tag inside the list
+};
+
+TagList readTags(Bytes list) {
+    TagList read;
+    std::size_t at = 0;
+    while (at + 2 <= list.size()) {
+        const std::uint32_t code = le16(list, at) >> 6;
+        std::size_t length = le16(list, at) & 0x3F;
         at += 2;
         if (length == 0x3F) {
-            ASSERT_LE(at + 4, movie.size());
-            length = le32(movie, at);
+            if (at + 4 > list.size()) break;
+            length = le32(list, at);
             at += 4;
         }
-        ASSERT_LE(length, movie.size() - at) << "tag " << code << " runs past the movie";
-        const Bytes body = movie.subspan(at, length);
+        if (length > list.size() - at) break;
+        read.tags.push_back({code, list.subspan(at, length)});
         at += length;
-        if (firstCode == ~0u) firstCode = code;
-
-        if (code == End) ended = true;
-        if (code == ShowFrame) ++showFrames;
-        if (code == DefineShape) ++shapes;
-        if (code == PlaceObject2) ++placements;
-        if (code == SetBackgroundColor) background = body.size() == 3;
-        if (code == FrameLabel && label.empty() && !body.empty() && body.back() == 0)
-            label.assign(body.begin(), body.end() - 1);
+        read.length = at;
+        if (code == End) {
+            read.whole = true;
+            break;
+        }
     }
-    EXPECT_EQ(at, movie.size()) << "bytes after End";
+    return read;
+}
+
+// The root's tag list: what follows the stage, frame rate and frame count.
+struct RootTags {
+    std::vector<std::uint8_t> movie;
+    std::size_t start = 0;
+    std::uint32_t frameCount = 0;
+};
+
+RootTags rootTags(const MovieCase& expected) {
+    RootTags root;
+    const Bytes stored = resourceBytes(expected.name);
+    if (stored.empty()) return root;
+    root.movie = uncompressedMovie(stored, expected.compressed);
+    if (root.movie.empty()) return root;
+    const std::size_t at = readStage(root.movie).end;
+    root.frameCount = le16(root.movie, at + 2);
+    root.start = at + 4;
+    return root;
+}
+
+// Every tag lies inside the movie, End closes it at the last byte, the
+// header's frame count is the number of ShowFrame tags and the first frame
+// label is the game's caption.
+void expectWholeTagList(const MovieCase& expected) {
+    const RootTags root = rootTags(expected);
+    ASSERT_FALSE(root.movie.empty());
+    const TagList list = readTags(Bytes(root.movie).subspan(root.start));
+    ASSERT_TRUE(list.whole) << "tag list runs past the movie";
+    EXPECT_EQ(root.start + list.length, root.movie.size()) << "bytes after End";
+
+    std::uint32_t showFrames = 0, shapes = 0, placements = 0;
+    bool background = false;
+    std::string label;
+    for (const Tag& tag : list.tags) {
+        if (tag.code == ShowFrame) ++showFrames;
+        if (tag.code == DefineShape) ++shapes;
+        if (tag.code == PlaceObject2) ++placements;
+        if (tag.code == SetBackgroundColor) background = tag.body.size() == 3;
+        if (tag.code == FrameLabel && label.empty() && !tag.body.empty() && tag.body.back() == 0)
+            label.assign(tag.body.begin(), tag.body.end() - 1);
+    }
     EXPECT_GE(showFrames, 1u);
-    EXPECT_EQ(showFrames, frameCount);
+    EXPECT_EQ(showFrames, root.frameCount);
     EXPECT_EQ(label, expected.caption);
     EXPECT_TRUE(background);
     EXPECT_GE(shapes, 1u);
     EXPECT_GE(placements, 1u);
     // Version 8 movies begin with their file attributes.
     if (expected.version >= 8) {
-        EXPECT_EQ(firstCode, FileAttributes);
+        EXPECT_EQ(list.tags.front().code, FileAttributes);
+    }
+}
+
+// The first SWF version that knows each tag; a player of an older version
+// skips a tag it does not know, so the movie would lose what it draws.
+struct TagVersion {
+    std::uint32_t code;
+    int first;
+};
+constexpr TagVersion FirstVersions[] = {
+    {2, 1},  {4, 1},  {5, 1},  {7, 1},  {9, 1},  {10, 1}, {11, 1}, {12, 3}, {20, 2}, {21, 2}, {22, 2},
+    {26, 3}, {28, 3}, {32, 3}, {33, 3}, {34, 3}, {35, 3}, {36, 3}, {37, 4}, {39, 3}, {43, 3}, {46, 3},
+    {48, 3}, {69, 8}, {70, 8}, {75, 8}, {83, 8}, {84, 8},
+};
+
+void expectTagsOfItsVersion(const std::vector<Tag>& tags, int version) {
+    for (const Tag& tag : tags) {
+        for (const auto& known : FirstVersions)
+            if (known.code == tag.code) EXPECT_LE(known.first, version) << "tag " << tag.code;
+    }
+}
+
+// A stand-in moves: its root has several frames, a sprite runs a timeline
+// of its own and a button changes with the mouse; and it says all that in
+// tags its version knows.
+void expectMovingCard(const MovieCase& expected) {
+    const RootTags root = rootTags(expected);
+    ASSERT_FALSE(root.movie.empty());
+    const TagList list = readTags(Bytes(root.movie).subspan(root.start));
+    ASSERT_TRUE(list.whole);
+    EXPECT_GE(root.frameCount, 2u);
+    expectTagsOfItsVersion(list.tags, expected.version);
+
+    std::uint32_t longestSprite = 0, buttons = 0;
+    for (const Tag& tag : list.tags) {
+        if (tag.code == DefineButton2) ++buttons;
+        if (tag.code != DefineSprite || tag.body.size() < 4) continue;
+        const TagList inside = readTags(tag.body.subspan(4));
+        EXPECT_TRUE(inside.whole) << "sprite's tag list";
+        expectTagsOfItsVersion(inside.tags, expected.version);
+        longestSprite = std::max(longestSprite, le16(tag.body, 2));
+    }
+    EXPECT_GE(longestSprite, 2u) << "frames of the longest sprite";
+    EXPECT_GE(buttons, 1u);
+}
+
+TEST(EmbeddedMovie, MovesInTagsItsVersionKnows) {
+    for (const auto& movie : Movies) {
+        SCOPED_TRACE(movie.name);
+        expectMovingCard(movie);
     }
 }
 

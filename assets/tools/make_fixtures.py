@@ -18,7 +18,7 @@ import zlib
 
 import swf
 import ttf
-from swf import Matrix, Shape, Solid
+from swf import ColorTransform, Matrix, Shape, Solid
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "tests", "fixtures", "movies")
@@ -306,6 +306,77 @@ def text():
          Probe(int(stem_x), 92, WHITE, why="below the baseline")])
 
 
+def timeline():
+    frames = [
+        swf.frame_label("start") + swf.place_object2(1, 1, Matrix.translate(10, 10)),
+        (swf.frame_label("middle")
+         + swf.place_object2(1, cxform=ColorTransform(mult=(0, 0, 0, 1), add=(0, 0, 255, 0)), move=True)
+         + swf.place_object2(2, 2, Matrix.translate(60, 60))),
+        swf.remove_object2(1),
+    ]
+    frames[0] = solid(1, RED, swf.box(0, 0, 40, 40)) + solid(2, GREEN, swf.box(0, 0, 30, 30)) + frames[0]
+    data = swf.movie(6, (100, 100), 12, frames, background=WHITE)
+    probes = []
+    for n, square, small in ((1, RED, WHITE), (2, BLUE, GREEN), (3, WHITE, GREEN), (4, RED, WHITE)):
+        probes += [Probe(30, 30, square, frames=n, why=f"root frame {(n - 1) % 3 + 1}: the square"),
+                   Probe(75, 75, small, frames=n, why=f"root frame {(n - 1) % 3 + 1}: the small square")]
+    return Fixture(
+        "timeline.swf",
+        "Three root frames, looping. Frame 1 (label \"start\"): a red square at (10, 10)-(50, 50). "
+        "Frame 2 (label \"middle\"): the square turned blue by a colour transform (PlaceObject2 "
+        "move), a green square placed at (60, 60)-(90, 90). Frame 3: the first square removed. "
+        "After frame 3 the root loops to frame 1: the green square, placed in frame 2, is gone "
+        "again. Version 6.",
+        data, probes)
+
+
+def color_transform():
+    inner = swf.place_object2(1, 4, Matrix(), ColorTransform(add=(0, -255, 0, 0)))
+    frame = (solid(1, BLUE, swf.box(0, 0, 30, 30))
+             + swf.define_shape(2, Shape([Solid((255, 0, 0, 128))]).path(swf.box(0, 0, 30, 30), fill1=1),
+                                version=3)
+             + solid(3, GREEN, swf.box(0, 0, 30, 30)) + solid(4, WHITE, swf.box(0, 0, 30, 30))
+             + swf.define_sprite(5, [inner])
+             + swf.place_object2(1, 1, Matrix.translate(10, 10), ColorTransform(mult=(1, 1, 1, 0.5)))
+             + swf.place_object2(2, 2, Matrix.translate(50, 10))
+             + swf.place_object2(3, 3, Matrix.translate(90, 10), ColorTransform(add=(255, 0, 0, 0)))
+             + swf.place_object2(4, 5, Matrix.translate(130, 10), ColorTransform(mult=(0.5, 1, 1, 1))))
+    data = swf.movie(6, (170, 50), 12, [frame], background=WHITE)
+    return Fixture(
+        "color_transform.swf",
+        "Four 30 x 30 squares on white, tops at y = 10, from x = 10, 50, 90, 130: blue at half "
+        "alpha by a colour transform; red with alpha 128 in its fill (DefineShape3); green with "
+        "255 added to red (yellow); a sprite (colour transform: red times one half) holding a "
+        "white square whose green is lowered by 255 (magenta), so the two compose to "
+        "(128, 0, 255). Version 6.",
+        data,
+        [Probe(25, 25, (127, 127, 255), 2, why="alpha one half by transform"),
+         Probe(65, 25, (255, 127, 127), 2, why="alpha 128 in the fill"),
+         Probe(105, 25, YELLOW, why="an add term"),
+         Probe(145, 25, (128, 0, 255), 2, why="transforms composed parent over child")])
+
+
+def jpeg():
+    with open(os.path.join(HERE, "..", "pictures", "Mumu.jpg"), "rb") as f:
+        picture = f.read()
+    w, h = 480, 360
+    fill = swf.BitmapFill(1, Matrix(), smooth=False)
+    frame = (swf.define_bits_jpeg2(1, picture)
+             + swf.define_shape(2, Shape([fill]).path(swf.box(0, 0, w, h), fill1=1), version=3)
+             + swf.place_object2(1, 2, Matrix()))
+    data = swf.movie(8, (w, h), 12, [frame], background=BLACK)
+    # The picture is a vertical gradient from (138, 238, 100) at the top to
+    # (60, 104, 44) at the bottom row; JPEG moves colours a little.
+    return Fixture(
+        "jpeg.swf",
+        "The tile picture assets/pictures/Mumu.jpg (480 x 360, progressive JPEG) in "
+        "DefineBitsJPEG2, drawn 1:1 over the whole stage by a clipped bitmap fill. Its "
+        "background is a vertical gradient, lighter green at the top. Version 8.",
+        data,
+        [Probe(5, 2, (138, 238, 100), 14, why="top left: the gradient's top"),
+         Probe(5, 357, (61, 105, 44), 14, why="bottom left: the gradient's bottom")])
+
+
 # --- damaged files -----------------------------------------------------------------------
 
 def damaged():
@@ -336,7 +407,7 @@ def damaged():
 
 
 FIXTURES = [solid_square, linear_gradient, radial_gradients, curve, shared_edge, bitmap_fill, mask,
-            sprite, morph, button, text]
+            sprite, morph, button, text, timeline, color_transform, jpeg]
 
 README_HEAD = """# Player test movies
 

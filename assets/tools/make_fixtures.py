@@ -88,27 +88,30 @@ def radial_gradients():
     frame = b""
     for i, spread in enumerate((swf.SPREAD_PAD, swf.SPREAD_REFLECT, swf.SPREAD_REPEAT)):
         x = 10 + 60 * i
-        fill = swf.Gradient("radial", stops, swf.radial_matrix(x + 25, 35, 20), spread=spread)
+        fill = swf.Gradient("radial", stops, swf.radial_matrix(x + 25, 35, 15), spread=spread)
         frame += swf.define_shape(i + 1, Shape([fill]).path(swf.box(x, 10, 50, 50), fill1=1), version=4)
         frame += swf.place_object2(i + 1, i + 1, Matrix())
     focal = swf.Gradient("focal", stops, swf.radial_matrix(215, 35, 25), focal=0.75)
     frame += swf.define_shape(4, Shape([focal]).path(swf.box(190, 10, 50, 50), fill1=1), version=4)
     frame += swf.place_object2(4, 4, Matrix())
     data = swf.movie(8, (250, 70), 12, [frame], background=(0, 0, 255))
-    # Outside the circle (radius 20) at distance 30 from the centre, t = 1.5:
-    # pad stays black, reflect comes back to half grey, repeat restarts at half.
+    # Pixel centres lie half a pixel off the gradients' centres. At 22.5
+    # pixels out, 1.5 radii: pad stays black, reflect comes back to half
+    # grey, repeat restarts and is at half again; at 16.5 out (1.1 radii)
+    # repeat is nearly white again.
     return Fixture(
         "radial_gradients.swf",
-        "Radial gradients white at the centre to black at radius 20, in 50 x 50 squares "
-        "from x = 10, 70, 130 (centres (35, 35), (95, 35), (155, 35)), spread pad, reflect, "
-        "repeat; at (240, 35) a focal gradient (radius 25, centre (215, 35), focal point "
-        "0.75 of the radius to the right, at (233.75, 35)). Version 8, DefineShape4.",
+        "Radial gradients, white at the centre to black at radius 15, in 50 x 50 squares "
+        "from x = 10, 70, 130, y = 10 (centres (35, 35), (95, 35), (155, 35)), spread pad, "
+        "reflect, repeat; in the square from x = 190 a focal gradient (radius 25, centre "
+        "(215, 35), focal point 0.75 of the radius to the right, at (233.75, 35)), on blue. "
+        "Version 8, DefineShape4.",
         data,
-        [Probe(35, 35, WHITE, 8, why="pad: centre"), Probe(5 + 60, 35, BLUE, why="between squares: background"),
-         Probe(59, 35, BLACK, 8, why="pad: beyond the circle stays the last colour"),
-         Probe(95 + 29, 35, (128, 128, 128), 24, why="reflect: at 1.5 radii, back to the middle"),
-         Probe(155 + 29, 35, (128, 128, 128), 24, why="repeat: at 1.5 radii, the middle again"),
-         Probe(155 + 21, 35, WHITE, 24, why="repeat: just past the circle, starts again at white"),
+        [Probe(35, 35, WHITE, 16, why="pad: centre"), Probe(65, 35, BLUE, why="between squares: background"),
+         Probe(35 + 22, 35, BLACK, 8, why="pad: beyond the circle stays the last colour"),
+         Probe(95 + 22, 35, (128, 128, 128), 24, why="reflect: at 1.5 radii, back to the middle"),
+         Probe(155 + 22, 35, (128, 128, 128), 24, why="repeat: at 1.5 radii, the middle again"),
+         Probe(155 + 16, 35, (230, 230, 230), 24, why="repeat: just past the circle, starts again near white"),
          Probe(233, 35, WHITE, 24, why="focal: at the focal point"),
          Probe(195, 35, (32, 32, 32), 24, why="focal: far side, near the circle")])
 

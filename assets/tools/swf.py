@@ -757,9 +757,9 @@ class EmbeddedFont:
                 pts = [v * self.k * unit / TWIPS * (1 if i % 2 == 0 else -1)
                        for i, v in enumerate(seg[1:])]
                 if seg[0] == "move":
-                    # Flipping y turns the font's clockwise outer contours
-                    # counter-clockwise on screen: the ink lies on the left.
-                    shape.move(*pts, fill0=1 if first else None)
+                    # The font's outer contours run clockwise as seen, with
+                    # the ink on their right, holes the other way round.
+                    shape.move(*pts, fill1=1 if first else None)
                     first = False
                 elif seg[0] == "line":
                     shape.line_to(*pts)

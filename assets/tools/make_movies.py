@@ -283,6 +283,7 @@ class Card:
         self.row_top = h - BAND_HEIGHT - 8 - self.row
         self.star_radius = self.row * 0.45
         self.button_width = max(84, 0.2 * w)
+        self.button_at = (w - self.button_width - 10, self.row_top)
         self.halo_radius = 0.42 * m
         self.bob = 0.02 * h
 
@@ -408,15 +409,24 @@ def morph(movie, card):
     return swf.define_morph_shape(MORPH, start, end, fills, version=2 if movie.version >= 8 else 1)
 
 
+def mix(a, b, t):
+    return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
+
+
+def button_colors(movie):
+    """Up, over, down: the accent, then drawn towards yellow and towards
+    red, so that each state differs plainly whatever the accent."""
+    accent = accent_of(movie.background)
+    return accent, mix(accent, (255, 220, 40), 0.6), mix(accent, (200, 40, 40), 0.6)
+
+
 def button(movie, card):
     """Up, over and down in distinct colours, the label on each; the hit
     area is the whole button."""
-    accent = accent_of(movie.background)
     bw, bh = card.button_width, card.row
     version = 4 if movie.version >= 8 else 3
     tags = b""
-    for shape_id, color in ((BUTTON_UP, accent), (BUTTON_OVER, shade(accent, 1.35)),
-                            (BUTTON_DOWN, shade(accent, 0.6))):
+    for shape_id, color in zip((BUTTON_UP, BUTTON_OVER, BUTTON_DOWN), button_colors(movie)):
         outline = Line(2, (30, 30, 30, 255), join=swf.JOIN_ROUND) if version >= 4 else Line(2, (30, 30, 30, 255))
         shape = Shape([Solid(color + (255,))], [outline]).path(swf.rounded_box(0, 0, bw, bh, bh / 3),
                                                                fill1=1, line=1)
@@ -458,7 +468,7 @@ def content_tags(movie):
                                  Matrix.rotate(22.5, 0.7, left_star + 2.2 * card.star_radius, star_y))
              + swf.place_object2(D_SHADOW, CAPTION, Matrix.translate(2, 2), shadow)
              + swf.place_object2(D_CAPTION, CAPTION, Matrix())
-             + place(D_BUTTON, BUTTON, Matrix.translate(w - card.button_width - 10, card.row_top),
+             + place(D_BUTTON, BUTTON, Matrix.translate(*card.button_at),
                      **({"blend_mode": swf.BLEND_NORMAL} if v8 else {})))
     frames = [first]
     count = root_frame_count(movie)
@@ -528,8 +538,35 @@ def compressed_file(movie, content, frame_count, noise):
     sys.exit(f"{movie.name}: no padding deflates to {target} bytes")
 
 
+README_HEAD = """# Stand-in movies
+
+Written by `assets/tools/make_movies.py`; do not edit them by hand. Each is an
+animated title card (see the project's README). The root timeline loops every
+`frames` frames. The PLAY button is the topmost object: its rectangle is given
+in stage pixels (left, top, width, height), with a point inside it clear of
+its outline and label, and the colour there when the pointer is away (up),
+over it (over) and pressed on it (down).
+
+| movie | kind | version | stage | fps | frames | button | probe | up | over | down |
+| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |
+"""
+
+
+def readme_row(movie):
+    card = Card(movie)
+    w, h = movie.stage
+    left, top = card.button_at
+    box = f"({left:.0f}, {top:.0f}, {card.button_width:.0f}, {card.row:.0f})"
+    probe = f"({left + 8:.0f}, {top + card.row / 2:.0f})"
+    kind = "CWS" if movie.compressed else "FWS"
+    return (f"| {movie.name} | {kind} | {movie.version} | {w} x {h} | {movie.fps} | {root_frame_count(movie)} "
+            f"| {box} | {probe} | " + " | ".join(map(str, button_colors(movie))) + " |\n")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    with open(os.path.join(OUT, "README.md"), "w") as f:
+        f.write(README_HEAD + "".join(readme_row(m) for m in MOVIES))
     only = set(sys.argv[1:])
     for index, movie in enumerate(MOVIES):
         if only and movie.name not in only:

@@ -360,12 +360,16 @@ class BitmapFill:
     def __init__(self, bitmap_id, matrix, repeat=False, smooth=False):
         self.bitmap_id, self.matrix, self.repeat, self.smooth = bitmap_id, matrix, repeat, smooth
 
-    def encode(self, version):
-        code = 0x40 | (0 if self.repeat else 0x01) | (0 if self.smooth else 0x02)
+    def code(self):
+        return 0x40 | (0 if self.repeat else 0x01) | (0 if self.smooth else 0x02)
+
+    def twips_matrix(self):
+        """The stored matrix maps bitmap pixels to twips."""
         m = self.matrix
-        # The bitmap matrix maps bitmap pixels to twips.
-        scaled = Matrix(m.a * TWIPS, m.b * TWIPS, m.c * TWIPS, m.d * TWIPS, m.tx, m.ty)
-        return bytes([code]) + struct.pack("<H", self.bitmap_id) + scaled.encode()
+        return Matrix(m.a * TWIPS, m.b * TWIPS, m.c * TWIPS, m.d * TWIPS, m.tx, m.ty)
+
+    def encode(self, version):
+        return bytes([self.code()]) + struct.pack("<H", self.bitmap_id) + self.twips_matrix().encode()
 
 
 CAP_ROUND, CAP_NONE, CAP_SQUARE = 0, 1, 2
@@ -385,10 +389,8 @@ class Line:
         self.no_hscale, self.no_vscale = no_hscale, no_vscale
         self.pixel_hinting, self.no_close, self.fill = pixel_hinting, no_close, fill
 
-    def encode(self, version):
-        width = struct.pack("<H", twips(self.width))
-        if version < 4:
-            return width + color_bytes(self.color, version >= 3)
+    def style_bits(self):
+        """LineStyle2's caps, join and flags, and the miter limit when it has one."""
         w = BitWriter()
         w.unsigned(self.start_cap, 2)
         w.unsigned(self.join, 2)
@@ -399,9 +401,16 @@ class Line:
         w.unsigned(0, 5)
         w.flag(self.no_close)
         w.unsigned(self.end_cap, 2)
-        out = width + w.to_bytes()
+        out = w.to_bytes()
         if self.join == JOIN_MITER:
             out += struct.pack("<H", round(self.miter_limit * 256))
+        return out
+
+    def encode(self, version):
+        width = struct.pack("<H", twips(self.width))
+        if version < 4:
+            return width + color_bytes(self.color, version >= 3)
+        out = width + self.style_bits()
         if self.fill is not None:
             return out + self.fill.encode(version)
         return out + color_bytes(self.color, True)
@@ -611,11 +620,8 @@ class MorphFill:
         if isinstance(s, Solid):
             return bytes([0x00]) + color_bytes(s.color, True) + color_bytes(e.color, True)
         if isinstance(s, BitmapFill):
-            code = 0x40 | (0 if s.repeat else 0x01) | (0 if s.smooth else 0x02)
-            out = bytes([code]) + struct.pack("<H", s.bitmap_id)
-            for m in (s.matrix, e.matrix):
-                out += Matrix(m.a * TWIPS, m.b * TWIPS, m.c * TWIPS, m.d * TWIPS, m.tx, m.ty).encode()
-            return out
+            return (bytes([s.code()]) + struct.pack("<H", s.bitmap_id) + s.twips_matrix().encode()
+                    + e.twips_matrix().encode())
         code = {"linear": 0x10, "radial": 0x12, "focal": 0x13}[s.kind]
         assert s.kind != "focal" or version >= 2
         out = bytes([code]) + s.matrix.encode() + e.matrix.encode()
@@ -637,20 +643,8 @@ class MorphLine:
         widths = struct.pack("<HH", twips(s.width), twips(e.width))
         if version < 2:
             return widths + color_bytes(s.color, True) + color_bytes(e.color, True)
-        w = BitWriter()
-        w.unsigned(s.start_cap, 2)
-        w.unsigned(s.join, 2)
-        w.flag(False)
-        w.flag(s.no_hscale)
-        w.flag(s.no_vscale)
-        w.flag(s.pixel_hinting)
-        w.unsigned(0, 5)
-        w.flag(s.no_close)
-        w.unsigned(s.end_cap, 2)
-        out = widths + w.to_bytes()
-        if s.join == JOIN_MITER:
-            out += struct.pack("<H", round(s.miter_limit * 256))
-        return out + color_bytes(s.color, True) + color_bytes(e.color, True)
+        assert s.fill is None, "morphing lines are drawn in colours"
+        return widths + s.style_bits() + color_bytes(s.color, True) + color_bytes(e.color, True)
 
 
 def define_morph_shape(shape_id, start, end, fills, lines=(), version=1):

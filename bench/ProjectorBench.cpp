@@ -22,6 +22,7 @@
 #include "launcher/Catalogue.h"
 #include "launcher/LaunchGame.h"
 #include "launcher/ProjectorImage.h"
+#include "player/format/Projector.h"
 #include "winkit/Handles.h"
 #include "winkit/Streams.h"
 
@@ -71,9 +72,8 @@ std::vector<char> ExpectedImage(const char* movie) {
     std::vector<char> image = ResourceBytes(PlayerResource);
     const std::vector<char> game = ResourceBytes(movie);
     image.insert(image.end(), game.begin(), game.end());
-    const auto size = static_cast<std::uint32_t>(game.size());
-    for (const std::uint32_t word : {ProjectorSignature, size})
-        for (int shift = 0; shift < 32; shift += 8) image.push_back(static_cast<char>(word >> shift));
+    const player::Trailer trailer = player::projectorTrailer(static_cast<std::uint32_t>(game.size()));
+    image.insert(image.end(), trailer.begin(), trailer.end());
     return image;
 }
 

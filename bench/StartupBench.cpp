@@ -15,6 +15,7 @@
 
 #include "bench/Figures.h"
 #include "rig/Rig.h"
+#include "winkit/TextConversion.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ StartTimes TimeOneStart(const Subject& subject) {
     rig::Process process = rig::Process::Start({.program = program});
     for (;;) {
         const double now = watch.ElapsedMs();
-        if (now > GiveUpMs) throw std::runtime_error("no painted window from " + rig::Utf8(program));
+        if (now > GiveUpMs) throw std::runtime_error("no painted window from " + winkit::Utf8(program));
         if (HWND window = VisibleWindowOfClass(process.Id(), subject.windowClass)) {
             if (times.visibleMs == 0) times.visibleMs = now;
             if (subject.painted(window)) {

@@ -1,21 +1,12 @@
 #include "launcher/ProjectorImage.h"
 
 #include "launcher/Catalogue.h"
+#include "player/format/Projector.h"
 #include "winkit/Streams.h"
 
 using winkit::HInstance;
 using winkit::TFileStream;
 using winkit::TResourceStream;
-
-namespace {
-
-void WriteLittleEndian32(winkit::TStream& stream, std::uint32_t value) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    stream.WriteBuffer(bytes, sizeof bytes);
-}
-
-}  // namespace
 
 void WriteProjectorImage(const char* movie) {
     // Created (and so truncated) before any resource is opened, and held
@@ -27,7 +18,7 @@ void WriteProjectorImage(const char* movie) {
     }
     TResourceStream game(HInstance(), movie, RT_RCDATA);
     image.CopyFrom(game);
-    WriteLittleEndian32(image, ProjectorSignature);
     // The resource's own size, never the length in the movie's header.
-    WriteLittleEndian32(image, static_cast<std::uint32_t>(game.Size()));
+    const player::Trailer trailer = player::projectorTrailer(static_cast<std::uint32_t>(game.Size()));
+    image.WriteBuffer(trailer.data(), trailer.size());
 }

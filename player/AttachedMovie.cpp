@@ -2,8 +2,8 @@
 
 #include "winkit/Handles.h"
 #include "player/PlayerError.h"
-#include "player/Projector.h"
-#include "player/WideText.h"
+#include "player/format/Projector.h"
+#include "winkit/TextConversion.h"
 
 #include <windows.h>
 
@@ -54,13 +54,13 @@ std::vector<std::uint8_t> readAttachedMovie() {
     // The loader holds the image open for reading; share that with it.
     const winkit::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throwCannotRead(toUtf8(path) + " does not open");
+    if (!file) throwCannotRead(winkit::Utf8(path) + " does not open");
 
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file.get(), &size)) throwCannotRead("its size is unknown");
     const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
 
-    std::array<std::uint8_t, kTrailerSize> trailer{};
+    Trailer trailer{};
     if (fileSize >= kTrailerSize) readAt(file.get(), fileSize - kTrailerSize, trailer.data(), trailer.size());
     const MovieExtent extent = locateMovie(fileSize, trailer);
 

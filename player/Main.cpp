@@ -7,7 +7,7 @@
 #include "player/PlayerError.h"
 #include "player/StageWindow.h"
 #include "player/Swf.h"
-#include "player/WideText.h"
+#include "winkit/TextConversion.h"
 
 #include <windows.h>
 
@@ -28,13 +28,13 @@ void runMessageLoop() {
 std::string describeShown(const player::StageWindow& window) {
     const RECT outer = window.windowRect();
     const SIZE client = window.clientSize();
-    return "shown " + player::toUtf8(window.title()) + " " + std::to_string(client.cx) + "x" +
-           std::to_string(client.cy) + " at " + std::to_string(outer.left) + "," + std::to_string(outer.top);
+    return "shown " + winkit::Utf8(window.title()) + " " + std::to_string(client.cx) + "x" + std::to_string(client.cy) +
+           " at " + std::to_string(outer.left) + "," + std::to_string(outer.top);
 }
 
 int reportFailure(const std::string& reason, int exitCode) {
     player::logEvent("error " + reason);
-    MessageBoxW(nullptr, player::toWide(reason).c_str(), L"Player", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, winkit::Widen(reason, winkit::Encoding::Utf8).c_str(), L"Player", MB_OK | MB_ICONERROR);
     return exitCode;
 }
 

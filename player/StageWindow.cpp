@@ -2,7 +2,7 @@
 
 #include "player/MovieText.h"
 #include "player/PlayerError.h"
-#include "player/WideText.h"
+#include "winkit/TextConversion.h"
 
 #include <string>
 
@@ -20,15 +20,14 @@ constexpr int kLineGap = 4;
                                                  std::to_string(GetLastError()) + ").");
 }
 
-void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
+void registerWindowClass(HINSTANCE instance) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
+    windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kClassName;
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throwWindowFailed("class registration failed");
+    if (!winkit::BoundWindow::RegisterBoundClass(windowClass)) throwWindowFailed("class registration failed");
 }
 
 winkit::Font createFont(int pixelHeight, int weight) {
@@ -43,25 +42,21 @@ COLORREF toColorRef(Rgb colour) { return RGB(colour.red, colour.green, colour.bl
 
 StageWindow::StageWindow(HINSTANCE instance, const SwfMovie& movie)
     // Labels are UTF-8 from SWF version 6 on, in the system's code page before.
-    : title_(toWide(movieTitle(movie), movie.version >= 6 ? CP_UTF8 : CP_ACP)),
+    : title_(winkit::Widen(movieTitle(movie), movie.version >= 6 ? winkit::Encoding::Utf8 : winkit::Encoding::Ansi)),
       textColour_(toColorRef(contrastingTextColour(movie.background))),
       backgroundBrush_(CreateSolidBrush(toColorRef(movie.background))),
       titleFont_(createFont(24, FW_BOLD)),
       factFont_(createFont(16, FW_NORMAL)) {
-    for (const std::string& fact : movieFacts(movie)) facts_.push_back(toWide(fact));
+    for (const std::string& fact : movieFacts(movie)) facts_.push_back(winkit::Widen(fact, winkit::Encoding::Utf8));
     if (!backgroundBrush_ || !titleFont_ || !factFont_) throwWindowFailed("no brush or font");
 
-    registerWindowClass(instance, &StageWindow::windowProc);
+    registerWindowClass(instance);
     RECT frame{0, 0, movie.stageWidth, movie.stageHeight};
     AdjustWindowRect(&frame, kStyle, FALSE);
-    CreateWindowExW(0, kClassName, title_.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                    frame.bottom - frame.top, nullptr, nullptr, instance, this);
-    if (!window_) throwWindowFailed("creation failed");
+    if (!CreateBound(0, kClassName, title_, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                     frame.bottom - frame.top, nullptr, instance))
+        throwWindowFailed("creation failed");
     fitClientToStage(movie.stageWidth, movie.stageHeight);
-}
-
-StageWindow::~StageWindow() {
-    if (window_) DestroyWindow(window_);
 }
 
 // AdjustWindowRect guesses the frame; the window's own measure settles it
@@ -70,24 +65,24 @@ void StageWindow::fitClientToStage(int width, int height) {
     const SIZE client = clientSize();
     if (client.cx == width && client.cy == height) return;
     const RECT outer = windowRect();
-    SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + width - client.cx,
+    SetWindowPos(Handle(), nullptr, 0, 0, outer.right - outer.left + width - client.cx,
                  outer.bottom - outer.top + height - client.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void StageWindow::show(int showCommand) {
-    ShowWindow(window_, showCommand);
-    UpdateWindow(window_);
+    ShowWindow(Handle(), showCommand);
+    UpdateWindow(Handle());
 }
 
 RECT StageWindow::windowRect() const {
     RECT rect{};
-    GetWindowRect(window_, &rect);
+    GetWindowRect(Handle(), &rect);
     return rect;
 }
 
 SIZE StageWindow::clientSize() const {
     RECT rect{};
-    GetClientRect(window_, &rect);
+    GetClientRect(Handle(), &rect);
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
@@ -95,42 +90,27 @@ void StageWindow::rethrowFailure() const {
     if (failure_) std::rethrow_exception(failure_);
 }
 
-LRESULT CALLBACK StageWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<StageWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<StageWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->window_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    try {
-        return self->onMessage(message, wParam, lParam);
-    } catch (...) {
-        self->failure_ = std::current_exception();
-        PostQuitMessage(1);
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
+// The failure ends the message loop; the exception goes on from there.
+LRESULT StageWindow::HandlerFailed(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    failure_ = std::current_exception();
+    PostQuitMessage(1);
+    return DefaultHandler(message, wParam, lParam);
 }
 
-LRESULT StageWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT StageWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND: return 1;  // WM_PAINT fills the whole client area itself
     case WM_PAINT: onPaint(); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
-    default: return DefWindowProcW(window_, message, wParam, lParam);
+    default: return DefaultHandler(message, wParam, lParam);
     }
 }
 
 void StageWindow::onPaint() {
-    const winkit::PaintScope paint(window_);
+    const winkit::PaintScope paint(Handle());
     const HDC dc = paint.dc();
     RECT client{};
-    GetClientRect(window_, &client);
+    GetClientRect(Handle(), &client);
     FillRect(dc, &client, backgroundBrush_.get());
 
     SetBkMode(dc, TRANSPARENT);

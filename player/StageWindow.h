@@ -2,6 +2,7 @@
 // The player's one window: a client area of exactly the movie's stage size,
 // painted in its background colour with what is known of the movie.
 
+#include "winkit/BoundWindow.h"
 #include "winkit/Handles.h"
 #include "player/Swf.h"
 
@@ -13,14 +14,11 @@
 
 namespace player {
 
-class StageWindow {
+class StageWindow : public winkit::BoundWindow {
 public:
     // Creates the window hidden at the default position: a launcher's
     // STARTF_USEPOSITION applies to exactly that first window.
     StageWindow(HINSTANCE instance, const SwfMovie& movie);
-    ~StageWindow();
-    StageWindow(const StageWindow&) = delete;
-    StageWindow& operator=(const StageWindow&) = delete;
 
     void show(int showCommand);
     const std::wstring& title() const noexcept { return title_; }
@@ -31,12 +29,11 @@ public:
     void rethrowFailure() const;
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT HandlerFailed(UINT message, WPARAM wParam, LPARAM lParam) noexcept override;
     void onPaint();
     void fitClientToStage(int width, int height);
 
-    HWND window_ = nullptr;
     std::wstring title_;
     std::vector<std::wstring> facts_;
     COLORREF textColour_;

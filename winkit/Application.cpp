@@ -3,6 +3,7 @@
 #include "winkit/ErrorBox.h"
 #include "winkit/Form.h"
 #include "winkit/Placement.h"
+#include "winkit/TextConversion.h"
 
 namespace winkit {
 namespace {
@@ -15,13 +16,6 @@ std::wstring ModulePath() {
     return std::wstring(path, length);
 }
 
-std::wstring Widen(const std::string& text) {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
-
 }  // namespace
 
 // The application's own window: invisible (zero size at the screen's
@@ -31,11 +25,11 @@ public:
     TaskbarWindow(const std::wstring& title, HICON icon, HICON smallIcon) : TWinControl(nullptr) {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &TWinControl::StaticWndProc;
+        windowClass.lpfnWndProc = ::DefWindowProcW;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.hIcon = icon;
         windowClass.lpszClassName = TaskbarClass;
-        ::RegisterClassExW(&windowClass);
+        RegisterBoundClass(windowClass);
         CreateHandle(0, TaskbarClass, title, WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                      ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr);
         ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -133,20 +127,23 @@ void TApplication::Restore() {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    const std::wstring text = Widen(ErrorBoxText(error.what()));
+    const std::wstring text = Widen(ErrorBoxText(error.what()), Encoding::Ansi);
     HWND owner = mainForm_ && ::IsWindowVisible(mainForm_->Handle()) ? mainForm_->Handle() : nullptr;
     ::MessageBoxW(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
-LRESULT TApplication::Dispatch(TWinControl& control, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+void TApplication::ShowCurrentException() noexcept {
     try {
-        return control.WndProc(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        HandleException(error);
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            ShowException(error);
+        } catch (...) {
+            ShowException(std::runtime_error("Unexpected failure"));
+        }
     } catch (...) {
-        HandleException(std::runtime_error("Unexpected failure"));
+        // Not even the box could be shown: the program carries on without it.
     }
-    return 0;
 }
 
 }  // namespace winkit

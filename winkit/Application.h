@@ -38,10 +38,9 @@ public:
 
     // The error box: the message (with its full stop) under the title.
     void ShowException(const std::exception& error);
-    void HandleException(const std::exception& error) { ShowException(error); }
-
-    // Every message of every window of ours goes through here.
-    LRESULT Dispatch(TWinControl& control, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    // The same for the exception being handled: called inside a catch block,
+    // by every window of ours whose message handler failed.
+    void ShowCurrentException() noexcept;
 
     const std::wstring& Title() const { return title_; }
     HWND Handle() const;

@@ -10,20 +10,15 @@ constexpr wchar_t ButtonClass[] = L"TButton";
 
 // A superclass of the system's button without CS_PARENTDC: with the parent's
 // DC a button paints outside the region it is clipped to.
-WNDPROC RegisterButtonClass() {
-    static const WNDPROC systemProc = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        ::GetClassInfoExW(nullptr, L"BUTTON", &windowClass);
-        const WNDPROC proc = windowClass.lpfnWndProc;
-        windowClass.style &= ~CS_PARENTDC;
-        windowClass.lpfnWndProc = &TWinControl::StaticWndProc;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = ButtonClass;
-        ::RegisterClassExW(&windowClass);
-        return proc;
-    }();
-    return systemProc;
+// Messages that reach no object go on to the system's button procedure.
+void RegisterButtonClass() {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    ::GetClassInfoExW(nullptr, L"BUTTON", &windowClass);
+    windowClass.style &= ~CS_PARENTDC;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = ButtonClass;
+    BoundWindow::RegisterBoundClass(windowClass);
 }
 
 }  // namespace
@@ -35,7 +30,7 @@ TButtonControl::TButtonControl(TForm* owner, const TButtonSpec& spec, DWORD butt
     Height = owner->Scaled(spec.height);
     Cursor = spec.cursor;
     TabOrder = spec.tabOrder;
-    defaultProc_ = RegisterButtonClass();
+    RegisterButtonClass();
     CreateHandle(0, ButtonClass, spec.caption,
                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | buttonStyle | (spec.enabled ? 0 : WS_DISABLED), Left, Top,
                  Width, Height, owner->Handle());

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "winkit/BoundWindow.h"
 #include "winkit/Object.h"
 
 namespace winkit {
@@ -43,36 +44,25 @@ public:
     virtual void Paint(HDC dc) = 0;
 };
 
-class TWinControl : public TControl {
+class TWinControl : public TControl, public BoundWindow {
 public:
     explicit TWinControl(TForm* owner) : TControl(owner) {}
-    ~TWinControl() override;
 
-    HWND Handle() const { return handle_; }
     RECT ClientRect() const;
-    void Invalidate() const { ::InvalidateRect(handle_, nullptr, TRUE); }
-    bool Enabled() const override { return handle_ && ::IsWindowEnabled(handle_); }
+    void Invalidate() const { ::InvalidateRect(Handle(), nullptr, TRUE); }
+    bool Enabled() const override { return Handle() && ::IsWindowEnabled(Handle()); }
 
-    // Called by the application object's dispatch for every message.
-    virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
     // An owner-drawn control draws itself when its form is asked to.
     virtual void DrawItem(const DRAWITEMSTRUCT&) {}
 
     int TabOrder = -1;  // place among the form's buttons for the arrow keys
 
 protected:
-    // Creates the window, binding it to this object from WM_NCCREATE on.
+    // Creates the window, bound to this object.
     void CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style, int x, int y,
                       int width, int height, HWND parent);
-    LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
-    WNDPROC defaultProc_ = ::DefWindowProcW;
-
-public:
-    // Every window class of ours names this as its procedure.
-    static LRESULT CALLBACK StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-
-private:
-    HWND handle_ = nullptr;
+    // A handler's failure goes to the application's error box; the message counts as handled.
+    LRESULT HandlerFailed(UINT message, WPARAM wParam, LPARAM lParam) noexcept override;
 };
 
 }  // namespace winkit

@@ -49,17 +49,16 @@ private:
 
 }  // namespace
 
-void TForm::RegisterClass(const wchar_t* className) {
+void TForm::RegisterWindowClass(const wchar_t* className) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    if (::GetClassInfoExW(::GetModuleHandleW(nullptr), className, &windowClass)) return;
     // Double clicks only: a resize repaints just what it uncovers.
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = &TWinControl::StaticWndProc;
+    windowClass.lpfnWndProc = ::DefWindowProcW;
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = className;
-    ::RegisterClassExW(&windowClass);
+    RegisterBoundClass(windowClass);
 }
 
 TForm::TForm(const TFormProperties& properties)
@@ -77,7 +76,7 @@ TForm::TForm(const TFormProperties& properties)
     font_.reset(::CreateFontW(Scaled(properties.fontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                               0, 0, 0, 0, properties.fontName));
 
-    RegisterClass(properties.className);
+    RegisterWindowClass(properties.className);
     CreateHandle(alphaBlend_ ? WS_EX_LAYERED : 0, properties.className, properties.caption,
                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN, CW_USEDEFAULT,
                  CW_USEDEFAULT, width_, height_, Application().Handle());

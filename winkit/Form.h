@@ -88,7 +88,7 @@ private:
     TControl* ControlAt(POINT client, bool graphicOnly) const;
     TControl* ControlOf(HWND window) const;
     bool SetCursorFor(HWND target);
-    static void RegisterClass(const wchar_t* className);
+    static void RegisterWindowClass(const wchar_t* className);
 
     std::vector<std::unique_ptr<TObject>> components_;
     std::vector<TControl*> controls_;

@@ -10,6 +10,7 @@
 
 #include "LauncherFixture.h"
 #include "OpacityWatch.h"
+#include "winkit/TextConversion.h"
 
 using namespace std::chrono_literals;
 
@@ -205,15 +206,15 @@ void Effects::ExpectClockTicks(const std::wregex& pattern) {
         << "the clock shows nothing";
     std::wstring next;
     ASSERT_TRUE(rig::WaitUntil([&] { return (next = rig::WindowText(clock)) != first; }, 3s))
-        << "the clock stands at " << rig::Utf8(first);
+        << "the clock stands at " << winkit::Utf8(first);
     const int now = SecondsNow();
 
     const auto shown = ClockSeconds(first, pattern);
     const auto shownNext = ClockSeconds(next, pattern);
-    ASSERT_TRUE(shown && shownNext) << rig::Utf8(first) << " then " << rig::Utf8(next);
+    ASSERT_TRUE(shown && shownNext) << winkit::Utf8(first) << " then " << winkit::Utf8(next);
     const int step = SecondsBetween(*shown, *shownNext);
-    EXPECT_TRUE(step == 1 || step == 2) << rig::Utf8(first) << " then " << rig::Utf8(next);
-    EXPECT_LE(SecondsBetween(*shownNext, now), 2) << rig::Utf8(next) << " is not the time";
+    EXPECT_TRUE(step == 1 || step == 2) << winkit::Utf8(first) << " then " << winkit::Utf8(next);
+    EXPECT_LE(SecondsBetween(*shownNext, now), 2) << winkit::Utf8(next) << " is not the time";
 }
 
 std::wstring UserLocaleName() {

@@ -12,6 +12,8 @@
 
 #include "LauncherFixture.h"
 #include "SourceTree.h"
+#include "player/format/Projector.h"
+#include "winkit/TextConversion.h"
 
 using namespace std::chrono_literals;
 
@@ -56,17 +58,15 @@ RECT ButtonRect(const Tile& tile) {
 }
 
 // What a launch of the movie must leave on disk: the player, the movie and
-// the trailer (signature 0xFA123456, then the movie's size).
+// the trailer.
 std::vector<unsigned char> ExpectedImage(const char* movie) {
     static const auto player = testsupport::ReadAll(rig::BuildPath(L"player\\Player-padded.exe"));
     std::vector<unsigned char> image = player;
     const auto bytes = testsupport::ReadAll(e2e::SourcePath(std::string("assets/movies/") + movie + ".swf"));
     if (player.empty() || bytes.empty()) throw std::runtime_error(std::string("cannot read the player or ") + movie);
     image.insert(image.end(), bytes.begin(), bytes.end());
-    const auto size = static_cast<std::uint32_t>(bytes.size());
-    for (unsigned char byte :
-         {0x56u, 0x34u, 0x12u, 0xFAu, size & 0xFF, (size >> 8) & 0xFF, (size >> 16) & 0xFF, size >> 24})
-        image.push_back(static_cast<unsigned char>(byte));
+    const player::Trailer trailer = player::projectorTrailer(static_cast<std::uint32_t>(bytes.size()));
+    image.insert(image.end(), trailer.begin(), trailer.end());
     return image;
 }
 
@@ -80,8 +80,8 @@ GUITHREADINFO InputOf(HWND window) {
 
 std::string Describe(HWND window) {
     if (!window) return "nothing";
-    std::string text = rig::Utf8(rig::WindowText(window));
-    text += " (" + rig::Utf8(rig::ClassName(window)) + ")";
+    std::string text = winkit::Utf8(rig::WindowText(window));
+    text += " (" + winkit::Utf8(rig::ClassName(window)) + ")";
     return text;
 }
 
@@ -163,20 +163,21 @@ protected:
         std::vector<std::vector<rig::Rgb>> pictures;
         for (const Tile& tile : Tiles) {
             const RECT picture = ScreenBounds(PictureRect(tile));
-            if (!SomeRowVaries(screen, picture)) missing << "the picture of " << rig::Utf8(tile.caption) << "; ";
+            if (!SomeRowVaries(screen, picture)) missing << "the picture of " << winkit::Utf8(tile.caption) << "; ";
             pictures.push_back(Samples(screen, picture));
         }
         for (std::size_t a = 0; a < pictures.size(); ++a)
             for (std::size_t b = a + 1; b < pictures.size(); ++b)
                 if (pictures[a] == pictures[b])
-                    missing << rig::Utf8(Tiles[a].caption) << " and " << rig::Utf8(Tiles[b].caption) << " look alike; ";
+                    missing << winkit::Utf8(Tiles[a].caption) << " and " << winkit::Utf8(Tiles[b].caption)
+                            << " look alike; ";
         std::vector<std::wstring> captions{L"Kilépés"};
         for (const Tile& tile : Tiles) captions.push_back(tile.caption);
         for (const std::wstring& caption : captions) {
             // Inside its edges a button's face is plain unless its caption is drawn.
             const RECT bounds = rig::WindowRect(Button(caption));
             if (!Varies(screen, {bounds.left + 4, bounds.top + 3, bounds.right - 4, bounds.bottom - 3}))
-                missing << "the caption " << rig::Utf8(caption) << "; ";
+                missing << "the caption " << winkit::Utf8(caption) << "; ";
         }
         return missing.str();
     }
@@ -214,10 +215,10 @@ TEST_F(MainWindow, ShowsEveryPictureAndCaption) {
     ASSERT_NO_FATAL_FAILURE(Start());
     for (const Tile& tile : Tiles) {
         HWND button = Button(tile.caption);
-        ASSERT_NE(button, nullptr) << "no button captioned " << rig::Utf8(tile.caption);
+        ASSERT_NE(button, nullptr) << "no button captioned " << winkit::Utf8(tile.caption);
         const RECT bounds = rig::WindowRect(button);
         const RECT expected = ScreenBounds(ButtonRect(tile));
-        EXPECT_TRUE(EqualRect(&bounds, &expected)) << rig::Utf8(tile.caption) << " is not where the layout puts it";
+        EXPECT_TRUE(EqualRect(&bounds, &expected)) << winkit::Utf8(tile.caption) << " is not where the layout puts it";
     }
     ASSERT_NE(Button(L"Kilépés"), nullptr);
 
@@ -239,7 +240,7 @@ TEST_F(MainWindow, EveryPictureAndEveryButtonStartsItsOwnGame) {
     for (const Tile& tile : Tiles) {
         for (const auto& [part, area] :
              {std::pair{"picture", PictureRect(tile)}, std::pair{"button", ButtonRect(tile)}}) {
-            SCOPED_TRACE(rig::Utf8(tile.caption) + "'s " + part);
+            SCOPED_TRACE(winkit::Utf8(tile.caption) + "'s " + part);
             ClickInside(area);
             ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(tile, GameEnd::Killed));
         }
@@ -300,7 +301,7 @@ TEST_F(MainWindow, ArrowKeysWalkTheTabOrderRoundPastTheClock) {
     };
     // clang-format on
     for (const auto& move : moves) {
-        SCOPED_TRACE(std::string(move.key) + " to " + rig::Utf8(move.focus));
+        SCOPED_TRACE(std::string(move.key) + " to " + winkit::Utf8(move.focus));
         rig::Key(window_, move.key);
         ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(move.focus));
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SourceTree.h"
+#include "player/format/Projector.h"
 #include "rig/Rig.h"
 #include "support/ScratchFolder.h"
 
@@ -26,7 +27,8 @@ Bytes Movie(const char* name) {
 }
 
 void AppendLittleEndian32(Bytes& bytes, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<unsigned char>(value >> shift));
+    bytes.resize(bytes.size() + 4);
+    player::writeLittleEndian32(bytes.data() + bytes.size() - 4, value);
 }
 
 // Player, movie, then the trailer: signature and the size it announces.
@@ -37,7 +39,7 @@ Bytes Image(const Bytes& movie, std::uint32_t signature, std::uint32_t announced
     AppendLittleEndian32(image, announced);
     return image;
 }
-Bytes Image(const Bytes& movie, std::uint32_t signature = 0xFA123456) {
+Bytes Image(const Bytes& movie, std::uint32_t signature = player::kProjectorSignature) {
     return Image(movie, signature, static_cast<std::uint32_t>(movie.size()));
 }
 
@@ -89,7 +91,8 @@ TEST_F(PlayerImage, RefusesABadImageWithAnErrorBoxAndItsOwnExitCode) {
         {"no trailer at all", Player(), 3},
         {"wrong signature", Image(simon, 0xFA123457), 3},
         {"an empty movie", Image({}), 4},
-        {"a size beyond the file", Image(simon, 0xFA123456, static_cast<std::uint32_t>(simon.size() * 100)), 5},
+        {"a size beyond the file",
+         Image(simon, player::kProjectorSignature, static_cast<std::uint32_t>(simon.size() * 100)), 5},
         {"not a movie", Image(notAMovie), 6},
         {"a movie cut short", Image(Bytes(simon.begin(), simon.begin() + 12)), 7},
         {"compressed data that does not inflate", Image(corruptCompressed), 8},

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "rig/Rig.h"
+#include "winkit/TextConversion.h"
 
 using namespace std::chrono_literals;
 
@@ -52,14 +53,14 @@ TEST_F(RigOnNotepad, ClicksAndKeysLandWhereAPersonWouldPutThem) {
     rig::ClickCenter(edit_);
     rig::Key(edit_, "a b c");
     ASSERT_TRUE(rig::WaitUntil([&] { return rig::WindowText(edit_) == L"abc"; }, 5s))
-        << rig::Utf8(rig::WindowText(edit_));
+        << winkit::Utf8(rig::WindowText(edit_));
 
     // A click at the start of the first line moves the caret there.
     const RECT text = rig::ClientRect(edit_);
     rig::Click(text.left + 1, text.top + 5);
     rig::Key(edit_, "shift+x");
     EXPECT_TRUE(rig::WaitUntil([&] { return rig::WindowText(edit_) == L"Xabc"; }, 5s))
-        << rig::Utf8(rig::WindowText(edit_));
+        << winkit::Utf8(rig::WindowText(edit_));
 }
 
 TEST_F(RigOnNotepad, ScreenshotShowsTheWindowWhereWindowsPutsIt) {
@@ -127,7 +128,7 @@ TEST(RigProcess, PassesShowStateFolderAndEnvironmentAndReturnsTheExitCode) {
         EXPECT_EQ(probe.ExitCode(), c.exitCode);
         const std::string text = ReadFile(report);
         EXPECT_NE(text.find(std::string(c.expectedShow) + "\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("folder=" + rig::Utf8(folder.substr(0, folder.size() - 1)) + "\n"), std::string::npos)
+        EXPECT_NE(text.find("folder=" + winkit::Utf8(folder.substr(0, folder.size() - 1)) + "\n"), std::string::npos)
             << text;
         EXPECT_NE(text.find("RIG_PROBE=two words\n"), std::string::npos) << text;
     }
@@ -136,8 +137,8 @@ TEST(RigProcess, PassesShowStateFolderAndEnvironmentAndReturnsTheExitCode) {
 TEST(RigProcess, KillEndsWhatTheProgramStarted) {
     const std::wstring pidFile = TempPath(L"rig-probe-child.txt");
     DeleteFileW(pidFile.c_str());
-    rig::Process probe = rig::Process::Start(
-        {.program = rig::BuildPath(L"rig_probe.exe"), .arguments = {L"spawn", pidFile}});
+    rig::Process probe =
+        rig::Process::Start({.program = rig::BuildPath(L"rig_probe.exe"), .arguments = {L"spawn", pidFile}});
     DWORD childId = 0;
     ASSERT_TRUE(rig::WaitUntil([&] { return (childId = std::atoi(ReadFile(pidFile).c_str())) != 0; }, 20s));
     rig::UniqueHandle child(OpenProcess(SYNCHRONIZE, FALSE, childId));

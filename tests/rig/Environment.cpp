@@ -5,12 +5,13 @@
 #include <stdexcept>
 
 #include "rig/Error.h"
+#include "winkit/TextConversion.h"
 
 namespace rig {
 
 std::wstring RigVariable(const wchar_t* name) {
     const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) throw std::runtime_error(Utf8(name) + " is not set: run the test through ctest");
+    if (size == 0) throw std::runtime_error(winkit::Utf8(name) + " is not set: run the test through ctest");
     std::wstring value(size, L'\0');
     value.resize(GetEnvironmentVariableW(name, value.data(), size));
     return value;
@@ -31,7 +32,7 @@ std::string UnixPath(const std::wstring& windowsPath) {
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (!convert) throw std::runtime_error("wine_get_unix_file_name is missing: not under Wine?");
     char* path = convert(windowsPath.c_str());
-    if (!path) throw std::runtime_error("no Unix path for " + Utf8(windowsPath));
+    if (!path) throw std::runtime_error("no Unix path for " + winkit::Utf8(windowsPath));
     std::string result = path;
     HeapFree(GetProcessHeap(), 0, path);
     return result;

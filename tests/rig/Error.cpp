@@ -1,15 +1,8 @@
 #include "rig/Error.h"
 
-namespace rig {
+#include "winkit/TextConversion.h"
 
-std::string Utf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
-    return result;
-}
+namespace rig {
 
 void ThrowLastError(const std::string& what) {
     const DWORD code = GetLastError();
@@ -18,7 +11,7 @@ void ThrowLastError(const std::string& what) {
                    code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     std::string text = what + ": error " + std::to_string(code);
     if (message) {
-        std::string said = Utf8(message);
+        std::string said = winkit::Utf8(message);
         while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == '.')) said.pop_back();
         text += " (" + said + ")";
         LocalFree(message);

@@ -10,6 +10,7 @@
 #include "rig/Agent.h"
 #include "rig/Environment.h"
 #include "rig/Error.h"
+#include "winkit/TextConversion.h"
 
 namespace rig {
 namespace {
@@ -40,11 +41,11 @@ Image Image::ReadPpm(const std::wstring& path) {
     int width = 0, height = 0, maximum = 0;
     in >> magic >> width >> height >> maximum;
     in.get();  // the one whitespace byte before the samples
-    if (!in || magic != "P6" || maximum != 255) throw std::runtime_error("not an 8-bit P6 file: " + Utf8(path));
+    if (!in || magic != "P6" || maximum != 255) throw std::runtime_error("not an 8-bit P6 file: " + winkit::Utf8(path));
     std::vector<std::uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
     if (in.gcount() != static_cast<std::streamsize>(rgb.size()))
-        throw std::runtime_error("short PPM file: " + Utf8(path));
+        throw std::runtime_error("short PPM file: " + winkit::Utf8(path));
     return Image(width, height, std::move(rgb));
 }
 
@@ -84,7 +85,7 @@ std::wstring Image::SavePng(const std::wstring& name) const {
     AppendChunk(png, "IEND", {});
     std::ofstream out(std::filesystem::path(path), std::ios::binary);
     out.write(png.data(), static_cast<std::streamsize>(png.size()));
-    if (!out) throw std::runtime_error("cannot write " + Utf8(path));
+    if (!out) throw std::runtime_error("cannot write " + winkit::Utf8(path));
     return path;
 }
 

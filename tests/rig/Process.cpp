@@ -3,6 +3,7 @@
 #include <map>
 
 #include "rig/Error.h"
+#include "winkit/TextConversion.h"
 
 namespace rig {
 namespace {
@@ -79,7 +80,7 @@ Process Process::Start(const ProcessOptions& options) {
                         options.creationFlags | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(),
                         options.currentDirectory.empty() ? nullptr : options.currentDirectory.c_str(), &startup,
                         &started))
-        ThrowLastError("CreateProcess " + Utf8(options.program));
+        ThrowLastError("CreateProcess " + winkit::Utf8(options.program));
     UniqueHandle thread(started.hThread);
     Process process(std::move(job), UniqueHandle(started.hProcess), started.dwProcessId);
     if (!AssignProcessToJobObject(process.job_.get(), process.process_.get())) {

@@ -7,7 +7,7 @@ file(GLOB RIG_SOURCES CONFIGURE_DEPENDS ${JATEKOK_RIG_DIR}/*.cpp)
 add_library(rig STATIC ${RIG_SOURCES})
 target_include_directories(rig PUBLIC ${JATEKOK_RIG_DIR}/..)
 # zlib as a static library: the tests must run without DLLs of their own.
-target_link_libraries(rig PUBLIC ws2_32 user32 gdi32 z)
+target_link_libraries(rig PUBLIC winkit_base ws2_32 user32 gdi32 z)
 
 add_test(NAME rig_start COMMAND bash ${JATEKOK_RIG_DIR}/rig-start.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(rig_start PROPERTIES FIXTURES_SETUP rig TIMEOUT 180)

@@ -3,8 +3,8 @@
 
 #include "player/MovieText.h"
 #include "player/PlayerError.h"
-#include "player/Projector.h"
 #include "player/Swf.h"
+#include "player/format/Projector.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -118,16 +118,18 @@ TEST(LocateMovie, ReadsTheTrailerFromTheEnd) {
         std::optional<MovieExtent> expected;
         std::optional<Failure> failure;
     };
+    constexpr std::uint32_t kSignature = kProjectorSignature;
+    constexpr std::uint64_t kPlayer = JATEKOK_PLAYER_IMAGE_SIZE;
     const Case cases[] = {
-        {"movie before the trailer", 2'622'409, 0xFA123456, 1'041'345, MovieExtent{1'581'056, 1'041'345}, {}},
-        {"movie fills the file", 308, 0xFA123456, 300, MovieExtent{0, 300}, {}},
-        {"file too short for a trailer", 7, 0xFA123456, 1, {}, Failure::NoMovieAttached},
+        {"movie after the player", kPlayer + 1'041'345 + 8, kSignature, 1'041'345, MovieExtent{kPlayer, 1'041'345}, {}},
+        {"movie fills the file", 308, kSignature, 300, MovieExtent{0, 300}, {}},
+        {"file too short for a trailer", 7, kSignature, 1, {}, Failure::NoMovieAttached},
         {"plain executable", 1000, 0x00000000, 0, {}, Failure::NoMovieAttached},
-        {"signature off by one", 1000, 0xFA123457, 300, {}, Failure::NoMovieAttached},
+        {"signature off by one", 1000, kSignature + 1, 300, {}, Failure::NoMovieAttached},
         {"signature big-endian", 1000, 0x563412FA, 300, {}, Failure::NoMovieAttached},
-        {"zero-sized movie", 1000, 0xFA123456, 0, {}, Failure::EmptyMovie},
-        {"one byte beyond the file", 308, 0xFA123456, 301, {}, Failure::MovieBeyondFile},
-        {"size near 4 GiB", 1000, 0xFA123456, 0xFFFFFFFF, {}, Failure::MovieBeyondFile},
+        {"zero-sized movie", 1000, kSignature, 0, {}, Failure::EmptyMovie},
+        {"one byte beyond the file", 308, kSignature, 301, {}, Failure::MovieBeyondFile},
+        {"size near 4 GiB", 1000, kSignature, 0xFFFFFFFF, {}, Failure::MovieBeyondFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,32 +158,85 @@ TEST(ParseSwf, ReadsHeaderBackgroundAndName) {
         Rgb background;
         std::string title;
     };
-    const Bytes namedCannon = body(kStage550x400, 30 << 8, 7,
-                                   concat(concat(background(0x33, 0x66, 0x99), frameLabel("Cannon Ball")), kEnd));
+    const Bytes namedCannon =
+        body(kStage550x400, 30 << 8, 7, concat(concat(background(0x33, 0x66, 0x99), frameLabel("Cannon Ball")), kEnd));
     const Bytes bulky = concat(tag(2, Bytes(200, 0xAB)), tag(1, {}, true));
     const Bytes simon = frameLabel("Simon");
     const Case cases[] = {
         {"uncompressed", fws(5, namedCannon), false, 5, 550, 400, 30 << 8, 7, {0x33, 0x66, 0x99}, "Cannon Ball"},
         {"compressed", cws(8, namedCannon), true, 8, 550, 400, 30 << 8, 7, {0x33, 0x66, 0x99}, "Cannon Ball"},
         {"stage not at the origin",
-         fws(6, body(rect(-200, 10800, 100, 8100), 0x0C80, 1, kEnd)), false, 6, 550, 400, 0x0C80, 1, {}, "(untitled)"},
+         fws(6, body(rect(-200, 10800, 100, 8100), 0x0C80, 1, kEnd)),
+         false,
+         6,
+         550,
+         400,
+         0x0C80,
+         1,
+         {},
+         "(untitled)"},
         {"long-form tags before the name",
          cws(6, body(kStage550x400, 50 << 8, 2, concat(concat(bulky, frameLabel("Mumu")), background(0, 0, 0)))),
-         true, 6, 550, 400, 50 << 8, 2, {0, 0, 0}, "Mumu"},
+         true,
+         6,
+         550,
+         400,
+         50 << 8,
+         2,
+         {0, 0, 0},
+         "Mumu"},
         {"first colour wins",
          fws(6, body(kStage550x400, 1 << 8, 3,
                      concat(concat(background(1, 2, 3), background(4, 5, 6)), frameLabel("Diam")))),
-         false, 6, 550, 400, 1 << 8, 3, {1, 2, 3}, "Diam"},
+         false,
+         6,
+         550,
+         400,
+         1 << 8,
+         3,
+         {1, 2, 3},
+         "Diam"},
         {"first label wins",
          fws(6, body(kStage550x400, 1 << 8, 3,
                      concat(concat(frameLabel("Diam"), frameLabel("Other")), background(1, 2, 3)))),
-         false, 6, 550, 400, 1 << 8, 3, {1, 2, 3}, "Diam"},
+         false,
+         6,
+         550,
+         400,
+         1 << 8,
+         3,
+         {1, 2, 3},
+         "Diam"},
         {"nothing after the End tag",
-         fws(6, body(kStage550x400, 1 << 8, 3, concat(kEnd, frameLabel("Late")))), false, 6, 550, 400, 1 << 8, 3, {}, "(untitled)"},
-        {"empty label", fws(6, body(kStage550x400, 1 << 8, 3, frameLabel(""))), false, 6, 550, 400, 1 << 8, 3, {}, "(untitled)"},
+         fws(6, body(kStage550x400, 1 << 8, 3, concat(kEnd, frameLabel("Late")))),
+         false,
+         6,
+         550,
+         400,
+         1 << 8,
+         3,
+         {},
+         "(untitled)"},
+        {"empty label",
+         fws(6, body(kStage550x400, 1 << 8, 3, frameLabel(""))),
+         false,
+         6,
+         550,
+         400,
+         1 << 8,
+         3,
+         {},
+         "(untitled)"},
         {"tag list cut inside a tag",
          fws(6, body(kStage550x400, 1 << 8, 3, Bytes(simon.begin(), simon.end() - 2))),
-         false, 6, 550, 400, 1 << 8, 3, {}, "(untitled)"},
+         false,
+         6,
+         550,
+         400,
+         1 << 8,
+         3,
+         {},
+         "(untitled)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +313,7 @@ TEST(MovieText, FormatsFixedPointFrameRates) {
 TEST(MovieText, TextContrastsWithTheBackground) {
     const Rgb black{0, 0, 0}, white{255, 255, 255};
     const std::pair<Rgb, Rgb> cases[] = {
-        {white, black}, {black, white}, {{255, 0, 0}, white}, {{0, 0, 255}, white},
+        {white, black},         {black, white},       {{255, 0, 0}, white},     {{0, 0, 255}, white},
         {{255, 255, 0}, black}, {{0, 255, 0}, black}, {{128, 128, 128}, black}, {{127, 127, 127}, white},
     };
     for (const auto& [back, text] : cases) {

@@ -16,7 +16,7 @@ using winkit::TResourceStream;
 
 namespace {
 
-constexpr std::size_t PlayerSize = 1'581'056;
+constexpr std::size_t PlayerSize = JATEKOK_PLAYER_IMAGE_SIZE;
 
 std::vector<unsigned char> Resource(const char* name) {
     TResourceStream stream(HInstance(), name, RT_RCDATA);
@@ -29,7 +29,8 @@ std::vector<unsigned char> Tail(const std::vector<unsigned char>& bytes, std::si
 }
 
 std::vector<unsigned char> Slice(const std::vector<unsigned char>& bytes, std::size_t from, std::size_t count) {
-    return {bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(from + count)};
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(from),
+            bytes.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
 // The message a failed creation must carry for the file in the current folder.
@@ -53,7 +54,7 @@ TEST(ProjectorImage, IsPlayerThenMovieThenSignatureAndSize) {
     ScratchFolder folder;
     WriteProjectorImage("Mumu");
     const auto image = ReadAll(ProjectorImageName);
-    ASSERT_EQ(image.size(), 1'593'076u);
+    ASSERT_EQ(image.size(), PlayerSize + 12'012 + 8);
     EXPECT_EQ(Slice(image, 0, PlayerSize), Resource("player"));
     EXPECT_EQ(Slice(image, PlayerSize, 12'012), Resource("Mumu"));
     EXPECT_EQ(Tail(image, 8), (std::vector<unsigned char>{0x56, 0x34, 0x12, 0xFA, 0xEC, 0x2E, 0x00, 0x00}));
@@ -72,7 +73,7 @@ TEST(ProjectorImage, EachLaunchReplacesTheWholeFile) {
     WriteProjectorImage("GBall");
     WriteProjectorImage("Mumu");
     const auto image = ReadAll(ProjectorImageName);
-    EXPECT_EQ(image.size(), 1'593'076u);
+    EXPECT_EQ(image.size(), PlayerSize + 12'012 + 8);
     EXPECT_EQ(Slice(image, PlayerSize, 12'012), Resource("Mumu"));
 }
 
@@ -92,8 +93,8 @@ TEST(ProjectorImage, FileHeldElsewhereIsNotTouched) {
     ScratchFolder folder;
     WriteProjectorImage("Mumu");
     const auto before = ReadAll(ProjectorImageName);
-    winkit::FileHandle held(::CreateFileA(ProjectorImageName, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    winkit::FileHandle held(
+        ::CreateFileA(ProjectorImageName, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
     try {
         WriteProjectorImage("GBall");

@@ -17,11 +17,21 @@ struct ResourceSize {
 };
 
 constexpr ResourceSize EmbeddedSizes[] = {
-    {"player", 1'581'056},  {"GBall", 1'041'345},   {"Cannon", 173'768},
-    {"Bile2", 261'268},     {"Bowling", 423'294},   {"Crossword", 577'725},
-    {"Cucaracha", 191'453}, {"Diam", 612'348},      {"MagicBalls", 113'678},
-    {"Mumu", 12'012},       {"Numbers", 192'982},   {"Piskvorky", 22'986},
-    {"Simon", 61'445},      {"Twins", 92'438},      {"Word", 29'014},
+    {"player", JATEKOK_PLAYER_IMAGE_SIZE},
+    {"GBall", 1'041'345},
+    {"Cannon", 173'768},
+    {"Bile2", 261'268},
+    {"Bowling", 423'294},
+    {"Crossword", 577'725},
+    {"Cucaracha", 191'453},
+    {"Diam", 612'348},
+    {"MagicBalls", 113'678},
+    {"Mumu", 12'012},
+    {"Numbers", 192'982},
+    {"Piskvorky", 22'986},
+    {"Simon", 61'445},
+    {"Twins", 92'438},
+    {"Word", 29'014},
 };
 
 TEST(ResourceStream, EveryEmbeddedResourceHasItsExactSize) {
@@ -48,8 +58,8 @@ TEST(ResourceStream, NamesMatchWithoutRegardToCase) {
 TEST(ResourceStream, ReadsInPlaceFromTheLoadedImage) {
     TResourceStream player(HInstance(), "player", RT_RCDATA);
     const auto base = reinterpret_cast<const char*>(HInstance());
-    const auto nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const auto nt =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
     const auto memory = static_cast<const char*>(player.Memory());
     EXPECT_GE(memory, base);
     EXPECT_LE(memory + player.Size(), base + nt->OptionalHeader.SizeOfImage);

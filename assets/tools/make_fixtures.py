@@ -18,7 +18,7 @@ import zlib
 
 import swf
 import ttf
-from swf import ColorTransform, Matrix, Shape, Solid
+from swf import ColorTransform, Line, Matrix, Shape, Solid
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "tests", "fixtures", "movies")
@@ -380,6 +380,96 @@ def jpeg():
          Probe(5, 357, (61, 105, 44), 14, why="bottom left: the gradient's bottom")])
 
 
+def strokes():
+    """Caps on three straight strokes; joins on three right-angled corners."""
+    frame = b""
+    caps = ((swf.CAP_ROUND, "round"), (swf.CAP_NONE, "none"), (swf.CAP_SQUARE, "square"))
+    for i, (cap, _) in enumerate(caps):
+        y = 20 + 30 * i
+        line = Line(10, BLACK, start_cap=cap)
+        frame += swf.define_shape(i + 1, Shape(lines=[line]).move(20, y, line=1).line_to(80, y), version=4)
+        frame += swf.place_object2(i + 1, i + 1, Matrix())
+    joins = ((swf.JOIN_ROUND, "round"), (swf.JOIN_BEVEL, "bevel"), (swf.JOIN_MITER, "miter"))
+    for i, (join, _) in enumerate(joins):
+        x = 150 + 50 * i
+        line = Line(10, BLUE, start_cap=swf.CAP_NONE, join=join, miter_limit=3)
+        shape = Shape(lines=[line]).move(x - 30, 20, line=1).line_to(x, 20).line_to(x, 50)
+        frame += swf.define_shape(4 + i, shape, version=4)
+        frame += swf.place_object2(4 + i, 4 + i, Matrix())
+    data = swf.movie(8, (270, 100), 12, [frame], background=WHITE)
+    probes = []
+    for i, (_, name) in enumerate(caps):
+        y = 20 + 30 * i
+        probes += [Probe(50, y, BLACK, why=f"cap {name}: the stroke, 10 wide"),
+                   Probe(50, y + 6, WHITE, why=f"cap {name}: past half the width"),
+                   Probe(16, y, BLACK if name != "none" else WHITE, why=f"cap {name}: 3.5 before the start"),
+                   Probe(15, y - 4, BLACK if name == "square" else WHITE, 8,
+                         why=f"cap {name}: beside the start, its centre 5.7 from it")]
+    for i, (_, name) in enumerate(joins):
+        x = 150 + 50 * i
+        probes += [Probe(x, 35, BLUE, why=f"join {name}: the second leg"),
+                   Probe(x + 2, 16, BLUE if name != "bevel" else WHITE, 8,
+                         why=f"join {name}: outside the corner, its centre 4.3 from it"),
+                   Probe(x + 4, 16, BLUE if name == "miter" else WHITE, 8,
+                         why=f"join {name}: outside the corner, its centre 5.7 from it")]
+    return Fixture(
+        "strokes.swf",
+        "Black strokes 10 wide from (20, y) to (80, y) at y = 20, 50, 80 with round, no and "
+        "square caps; blue strokes 10 wide from (x - 30, 20) to (x, 20) to (x, 50), no caps, "
+        "at x = 150, 200, 250 with round, bevel and miter joins (limit 3). Version 8, "
+        "DefineShape4 with LineStyle2.",
+        data, probes)
+
+
+def bitmap_formats():
+    # Black, so that the reading of a palette's alpha as premultiplied or
+    # not makes no difference.
+    half_black = (0, 0, 0, 128)
+    plain = [[RED, GREEN], [BLUE, WHITE]]
+    frame = (swf.define_bits_lossless(1, 2, 2, plain, format=4)
+             + swf.define_bits_lossless(2, 2, 2, [[half_black, RED], [RED, (0, 0, 0, 0)]],
+                                        alpha=True, format=3)
+             + swf.define_bits_lossless(3, 2, 2, plain, format=5))
+    for i in range(3):
+        fill = swf.BitmapFill(i + 1, Matrix.scale(10, tx=10 + 40 * i, ty=10))
+        frame += swf.define_shape(10 + i, Shape([fill]).path(swf.box(10 + 40 * i, 10, 20, 20), fill1=1),
+                                  version=3)
+        frame += swf.place_object2(i + 1, 10 + i, Matrix())
+    data = swf.movie(8, (130, 40), 12, [frame], background=WHITE)
+    return Fixture(
+        "bitmap_formats.swf",
+        "Three 2 x 2 bitmaps, each pixel drawn 10 x 10 without smoothing, in 20 x 20 squares "
+        "from x = 10, 50, 90 (y = 10): 15-bit DefineBitsLossless (red, green / blue, white); "
+        "DefineBitsLossless2 with a palette of alpha (black at alpha 128, red / red, "
+        "clear); 24-bit DefineBitsLossless (as the first). Version 8.",
+        data,
+        [Probe(15, 15, RED, 8, why="15-bit red"), Probe(25, 15, GREEN, 8, why="15-bit green"),
+         Probe(15, 25, BLUE, 8, why="15-bit blue"), Probe(25, 25, WHITE, 8, why="15-bit white"),
+         Probe(55, 15, (127, 127, 127), 3, why="black at alpha 128 over white"),
+         Probe(65, 15, RED, why="an opaque palette entry"),
+         Probe(65, 25, WHITE, why="the clear pixel"),
+         Probe(95, 15, RED, why="24-bit red"), Probe(105, 25, WHITE, why="24-bit white")])
+
+
+def button_version1():
+    shapes = (solid(1, RED, swf.box(0, 0, 100, 100)) + solid(2, GREEN, swf.box(0, 0, 100, 100))
+              + solid(3, BLUE, swf.box(0, 0, 100, 100)) + solid(4, BLACK, swf.box(0, 0, 50, 100)))
+    records = [swf.button_record(swf.UP, 1, 1, version=1), swf.button_record(swf.OVER, 2, 1, version=1),
+               swf.button_record(swf.DOWN, 3, 1, version=1), swf.button_record(swf.HIT, 4, 1, version=1)]
+    frame = shapes + swf.define_button(10, records) + swf.place_object2(1, 10, Matrix.translate(50, 50))
+    data = swf.movie(4, (200, 200), 12, [frame], background=WHITE)
+    return Fixture(
+        "button_v1.swf",
+        "button.swf's button as a version 1 DefineButton (records without colour "
+        "transforms, an empty action list) in a version 4 movie: states cover "
+        "(50, 50)-(150, 150), red up, green over, blue down; the hit area is the left half.",
+        data,
+        [Probe(100, 100, RED, why="pointer away: up"),
+         Probe(100, 100, GREEN, pointer=(75, 100), why="pointer over the hit area: over"),
+         Probe(100, 100, BLUE, pointer=(75, 100), pressed=True, why="pressed over the hit area: down"),
+         Probe(100, 100, RED, pointer=(125, 100), why="over the drawing but not the hit area: up")])
+
+
 # --- damaged files -----------------------------------------------------------------------
 
 def damaged():
@@ -410,7 +500,8 @@ def damaged():
 
 
 FIXTURES = [solid_square, linear_gradient, radial_gradients, curve, shared_edge, bitmap_fill, mask,
-            sprite, morph, button, text, timeline, color_transform, jpeg]
+            sprite, morph, button, button_version1, text, timeline, color_transform, jpeg, strokes,
+            bitmap_formats]
 
 README_HEAD = """# Player test movies
 

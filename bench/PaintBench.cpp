@@ -16,6 +16,7 @@
 #include "ui/Unit1.h"
 #include "winkit/Application.h"
 #include "winkit/Handles.h"
+#include "winkit/Module.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ public:
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = &MinimalWndProc;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.hInstance = winkit::HInstance();
         windowClass.lpszClassName = MinimalClass;
         ::RegisterClassExW(&windowClass);
         window_ = ::CreateWindowExW(WS_EX_LAYERED, MinimalClass, L"minimal", WS_OVERLAPPEDWINDOW, 0, 0, width, height,

@@ -25,6 +25,7 @@
 #include "player/format/Projector.h"
 #include "winkit/Handles.h"
 #include "winkit/Streams.h"
+#include "winkit/Module.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ void MeasureTime() {
         // Alternated, so that a drift of the machine weighs on all alike.
         const double launcherMs = TimedWrite([] { WriteProjectorImage(LargestMovie); });
         const double rawMs = TimedWrite([&] { RawWrite(expected, expected.size()); });
-        const double chunkedMs = TimedWrite([&] { RawWrite(expected, winkit::TStream::CopyChunkSize); });
+        const double chunkedMs = TimedWrite([&] { RawWrite(expected, winkit::TFileStream::CopyChunkSize); });
         if (i < WarmUps) continue;
         launcher.push_back(launcherMs);
         raw.push_back(rawMs);

@@ -5,7 +5,7 @@
 
 struct GameEntry {
     int number;           // names the tile's button _n and handler _nClick
-    const char* picture;  // the tile's picture control
+    const char* picture;  // the tile's picture control, and the name of the JPEG resource it shows
     const char* caption;  // text on the tile's button
     const char* movie;    // raw-data resource holding the game's movie
 };
@@ -27,8 +27,10 @@ inline constexpr std::array<GameEntry, 14> Games{{
     {14, "Image14", "Word Search", "Word"},
 }};
 
-// The movie of game n (1-based), resolved at compile time by the handlers.
-constexpr const char* MovieOfGame(int number) { return Games[number - 1].movie; }
+// The movie of game n (1-based). Evaluated while compiling, so each handler
+// carries its movie's name as a constant and a number outside 1 to 14 does
+// not build.
+consteval const char* MovieOfGame(int number) { return Games.at(static_cast<std::size_t>(number - 1)).movie; }
 
 // The standalone player that plays every movie.
 inline constexpr char PlayerResource[] = "player";

@@ -3,6 +3,7 @@
 #include "launcher/Catalogue.h"
 #include "player/format/Projector.h"
 #include "winkit/Streams.h"
+#include "winkit/Module.h"
 
 using winkit::HInstance;
 using winkit::TFileStream;

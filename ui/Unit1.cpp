@@ -10,7 +10,15 @@
 #include "ui/Gradient.h"
 #include "ui/RoundButton.h"
 #include "ui/Unit1Layout.h"
-#include "winkit/MessageDialog.h"
+#include "winkit/ConfirmationDialog.h"
+#include "winkit/Module.h"
+
+using winkit::TBitBtn;
+using winkit::TButton;
+using winkit::TCloseAction;
+using winkit::TImage;
+using winkit::TObject;
+using winkit::TTimer;
 
 TForm1* Form1 = nullptr;
 
@@ -18,7 +26,7 @@ namespace {
 
 HCURSOR CursorOf(layout::Cursor cursor) {
     switch (cursor) {
-    case layout::Cursor::HandPoint: return ::LoadCursorA(::GetModuleHandleA(nullptr), "HANDPOINT");
+    case layout::Cursor::HandPoint: return ::LoadCursorA(winkit::HInstance(), "HANDPOINT");
     case layout::Cursor::No: return ::LoadCursorA(nullptr, IDC_NO);
     default: return nullptr;
     }
@@ -83,7 +91,7 @@ void TForm1::FormCreate(TObject*) {
 }
 
 void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
-    switch (ConfirmationDialog(Handle(), L" Egész biztosan kilépsz ? ")) {
+    switch (winkit::ConfirmationDialog(Handle(), L" Egész biztosan kilépsz ? ")) {
     case IDYES: CanClose = true; break;
     case IDNO: CanClose = false; break;
     default: break;  // closed without an answer: the close goes ahead
@@ -95,6 +103,10 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     SetDisplayResolution(SavedScreenWidth, SavedScreenHeight);
 }
 
+// Every paint, whatever its reason (a window dragged across, the return from
+// a game), draws the whole gradient and runs the whole fade-in again, so the
+// window briefly flashes from nearly transparent to 252. That is how the
+// launcher has always looked; nothing is cached between paints.
 void TForm1::FormPaint(TObject*) {
     PaintGradient(Canvas.Handle(), OuterWidth(), OuterHeight());
     FadeIn([this](BYTE alpha) { SetAlphaBlendValue(alpha); });
@@ -104,6 +116,10 @@ void TForm1::Timer2Timer(TObject*) { OraBtn->SetCaption(CurrentTimeText()); }
 
 void TForm1::BitBtn1Click(TObject*) { Close(); }
 
+// A launch waits on this thread until the game's player has ended: the window
+// is not repainted, the clock stands still and no click is taken meanwhile.
+// That way only one game runs at a time and nothing of the launcher competes
+// with the game; the clock catches up afterwards.
 void TForm1::_1Click(TObject*) { LaunchGame(MovieOfGame(1)); }
 void TForm1::_2Click(TObject*) { LaunchGame(MovieOfGame(2)); }
 void TForm1::_3Click(TObject*) { LaunchGame(MovieOfGame(3)); }

@@ -7,22 +7,22 @@
 
 namespace layout {
 
-using Handler = void (TForm1::*)(TObject*);
+using Handler = void (TForm1::*)(winkit::TObject*);
 
 enum class Cursor { Default, HandPoint, No };
 
 struct Tile {
     int game;  // row of the game catalogue
-    TImage* TForm1::*picture;
+    winkit::TImage* TForm1::*picture;
     POINT pictureAt;  // 145 x 130
-    TButton* TForm1::*button;
+    winkit::TButton* TForm1::*button;
     POINT buttonAt;  // 145 x 17, 6 pixels below the picture
     int tabOrder;
     Handler onClick;  // bound to the picture and the button
 };
 
 struct BitButton {
-    TBitBtn* TForm1::*field;
+    winkit::TBitBtn* TForm1::*field;
     POINT at;
     SIZE size;
     const wchar_t* caption;
@@ -34,10 +34,10 @@ struct BitButton {
 };
 
 struct Timer {
-    TTimer* TForm1::*field;
+    winkit::TTimer* TForm1::*field;
     bool enabled;
     UINT interval;
-    void (TForm1::*onTimer)(TObject*);  // nullptr: never started
+    void (TForm1::*onTimer)(winkit::TObject*);  // nullptr: never started
 };
 
 extern const winkit::TFormProperties Form;

@@ -4,6 +4,7 @@
 #include "winkit/Form.h"
 #include "winkit/Placement.h"
 #include "winkit/TextConversion.h"
+#include "winkit/Module.h"
 
 namespace winkit {
 namespace {
@@ -26,7 +27,7 @@ public:
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = ::DefWindowProcW;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.hInstance = HInstance();
         windowClass.hIcon = icon;
         windowClass.lpszClassName = TaskbarClass;
         RegisterBoundClass(windowClass);
@@ -77,18 +78,16 @@ HWND TApplication::Handle() const { return window_ ? window_->Handle() : nullptr
 TApplication::~TApplication() {
     mainForm_.reset();
     window_.reset();
-    if (icon_) ::DestroyIcon(icon_);
-    if (smallIcon_) ::DestroyIcon(smallIcon_);
 }
 
 void TApplication::Initialize(int showCommand) {
     showCommand_ = showCommand;
     title_ = ApplicationTitleFromPath(ModulePath());
-    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    icon_ = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, 32, 32, 0));
-    smallIcon_ = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                                 ::GetSystemMetrics(SM_CYSMICON), 0));
-    window_ = std::make_unique<TaskbarWindow>(title_, icon_, smallIcon_);
+    const HINSTANCE instance = HInstance();
+    icon_.reset(static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, 32, 32, 0)));
+    smallIcon_.reset(static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                     ::GetSystemMetrics(SM_CYSMICON), 0)));
+    window_ = std::make_unique<TaskbarWindow>(title_, icon_.get(), smallIcon_.get());
 }
 
 void TApplication::Adopt(std::unique_ptr<TForm> form) {

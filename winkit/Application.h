@@ -8,6 +8,7 @@
 #include <string>
 
 #include "winkit/Control.h"
+#include "winkit/Handles.h"
 
 namespace winkit {
 
@@ -45,8 +46,8 @@ public:
     const std::wstring& Title() const { return title_; }
     HWND Handle() const;
     TForm* MainForm() const { return mainForm_.get(); }
-    HICON Icon() const { return icon_; }
-    HICON SmallIcon() const { return smallIcon_; }
+    HICON Icon() const { return icon_.get(); }
+    HICON SmallIcon() const { return smallIcon_.get(); }
 
     void Minimize();
     void Restore();
@@ -57,8 +58,9 @@ private:
 
     std::wstring title_;
     int showCommand_ = SW_SHOWNORMAL;
-    HICON icon_ = nullptr;
-    HICON smallIcon_ = nullptr;
+    // Declared before the windows that show them, so they outlive those windows.
+    winkit::Icon icon_;
+    winkit::Icon smallIcon_;
     std::unique_ptr<TaskbarWindow> window_;
     std::unique_ptr<TForm> mainForm_;
 };

@@ -2,6 +2,7 @@
 
 #include "winkit/Form.h"
 #include "winkit/Graphics.h"
+#include "winkit/Module.h"
 
 namespace winkit {
 namespace {
@@ -16,7 +17,7 @@ void RegisterButtonClass() {
     windowClass.cbSize = sizeof windowClass;
     ::GetClassInfoExW(nullptr, L"BUTTON", &windowClass);
     windowClass.style &= ~CS_PARENTDC;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.hInstance = HInstance();
     windowClass.lpszClassName = ButtonClass;
     BoundWindow::RegisterBoundClass(windowClass);
 }

@@ -1,6 +1,7 @@
 #include "winkit/Control.h"
 
 #include "winkit/Application.h"
+#include "winkit/Module.h"
 
 namespace winkit {
 
@@ -12,7 +13,7 @@ RECT TWinControl::ClientRect() const {
 
 void TWinControl::CreateHandle(DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style, int x,
                                int y, int width, int height, HWND parent) {
-    CreateBound(exStyle, className, text, style, x, y, width, height, parent, ::GetModuleHandleW(nullptr));
+    CreateBound(exStyle, className, text, style, x, y, width, height, parent, HInstance());
 }
 
 LRESULT TWinControl::HandlerFailed(UINT, WPARAM, LPARAM) noexcept {

@@ -18,9 +18,6 @@ class EStreamError : public Exception {
 class EFCreateError : public EStreamError {
     using EStreamError::EStreamError;
 };
-class EReadError : public EStreamError {
-    using EStreamError::EStreamError;
-};
 class EWriteError : public EStreamError {
     using EStreamError::EStreamError;
 };

@@ -6,6 +6,7 @@
 #include "winkit/FocusOrder.h"
 #include "winkit/Layered.h"
 #include "winkit/Placement.h"
+#include "winkit/Module.h"
 
 namespace winkit {
 namespace {
@@ -55,7 +56,7 @@ void TForm::RegisterWindowClass(const wchar_t* className) {
     // Double clicks only: a resize repaints just what it uncovers.
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = ::DefWindowProcW;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.hInstance = HInstance();
     windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = className;
     RegisterBoundClass(windowClass);

@@ -7,6 +7,7 @@
 
 #include "winkit/Exceptions.h"
 #include "winkit/Streams.h"
+#include "winkit/Module.h"
 
 namespace winkit {
 namespace {
@@ -48,7 +49,7 @@ Bitmap CreateDib(SIZE size, void** bits) {
 }  // namespace
 
 Bitmap LoadBitmapResource(const char* name, SIZE& size) {
-    TResourceStream stream(::GetModuleHandleW(nullptr), name, RT_RCDATA);
+    TResourceStream stream(HInstance(), name, RT_RCDATA);
     const auto* file = static_cast<const unsigned char*>(stream.Memory());
     if (stream.Size() < static_cast<std::int64_t>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) ||
         file[0] != 'B' || file[1] != 'M')

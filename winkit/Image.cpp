@@ -5,6 +5,7 @@
 #include "winkit/Form.h"
 #include "winkit/Graphics.h"
 #include "winkit/Streams.h"
+#include "winkit/Module.h"
 
 namespace winkit {
 namespace {

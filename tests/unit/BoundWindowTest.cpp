@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "winkit/BoundWindow.h"
+#include "winkit/Module.h"
 
 namespace {
 
@@ -20,14 +21,14 @@ void RegisterTestClasses() {
     WNDCLASSEXW edit{};
     edit.cbSize = sizeof edit;
     ASSERT_TRUE(::GetClassInfoExW(nullptr, L"EDIT", &edit));
-    edit.hInstance = ::GetModuleHandleW(nullptr);
+    edit.hInstance = winkit::HInstance();
     edit.lpszClassName = kEditClass;
     ASSERT_TRUE(winkit::BoundWindow::RegisterBoundClass(edit));
 
     WNDCLASSEXW plain{};
     plain.cbSize = sizeof plain;
     plain.lpfnWndProc = ::DefWindowProcW;
-    plain.hInstance = ::GetModuleHandleW(nullptr);
+    plain.hInstance = winkit::HInstance();
     plain.lpszClassName = kPlainClass;
     ASSERT_TRUE(winkit::BoundWindow::RegisterBoundClass(plain));
     ASSERT_TRUE(winkit::BoundWindow::RegisterBoundClass(plain)) << "a second registration is no error";
@@ -36,7 +37,7 @@ void RegisterTestClasses() {
 class Probe : public winkit::BoundWindow {
 public:
     explicit Probe(const wchar_t* className) {
-        CreateBound(0, className, L"", WS_POPUP, 0, 0, 50, 20, nullptr, ::GetModuleHandleW(nullptr));
+        CreateBound(0, className, L"", WS_POPUP, 0, 0, 50, 20, nullptr, winkit::HInstance());
     }
 
     std::vector<UINT> seen;  // what reached WndProc, in order
@@ -74,8 +75,8 @@ TEST_F(BoundWindowTest, ASuperclassKeepsItsControlsOwnProcedureBoundOrNot) {
     EXPECT_NE(::SendMessageW(bound.Handle(), EM_GETLIMITTEXT, 0, 0), 0) << "a bound edit passes on to the edit";
 
     // A window of the class that no object claims: every message is unbound.
-    const HWND unbound = ::CreateWindowExW(0, kEditClass, L"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr,
-                                           ::GetModuleHandleW(nullptr), nullptr);
+    const HWND unbound =
+        ::CreateWindowExW(0, kEditClass, L"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, winkit::HInstance(), nullptr);
     ASSERT_NE(unbound, nullptr);
     EXPECT_NE(::SendMessageW(unbound, EM_GETLIMITTEXT, 0, 0), 0) << "an unbound edit is still an edit";
     ::DestroyWindow(unbound);

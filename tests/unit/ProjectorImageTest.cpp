@@ -8,6 +8,7 @@
 #include "winkit/Handles.h"
 #include "winkit/Streams.h"
 #include "winkit/SysUtils.h"
+#include "winkit/Module.h"
 
 using testsupport::ReadAll;
 using testsupport::ScratchFolder;

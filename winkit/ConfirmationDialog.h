@@ -1,8 +1,9 @@
 #pragma once
+#include <windows.h>
 
 #include <string>
 
-#include <windows.h>
+namespace winkit {
 
 // The modal Yes/No question with the question-mark icon. Returns IDYES (6),
 // IDNO (7; Escape answers No too) or IDCANCEL (2) when the dialog was closed
@@ -11,17 +12,4 @@
 // timers keep ticking.
 int ConfirmationDialog(HWND owner, const std::wstring& text);
 
-// Pixel layout of the dialog's client area for a text of the given size, at
-// 96 pixels per inch.
-struct ConfirmationLayout {
-    SIZE client;
-    RECT icon;
-    RECT text;
-    RECT yesButton;
-    RECT noButton;
-};
-
-ConfirmationLayout LayoutConfirmation(SIZE textSize);
-
-// Top-left corner that centres a window of `window` size on a `screen`.
-POINT CentreOnScreen(SIZE window, SIZE screen);
+}  // namespace winkit

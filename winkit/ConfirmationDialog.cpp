@@ -1,11 +1,14 @@
-#include "winkit/MessageDialog.h"
+#include "winkit/ConfirmationDialog.h"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
 #include "winkit/Handles.h"
+#include "winkit/Module.h"
+#include "winkit/Placement.h"
 
+namespace winkit {
 namespace {
 
 constexpr int IconId = 100;
@@ -83,11 +86,41 @@ constexpr WORD StaticClass = 0x0082;
 constexpr UINT TextFormat = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 
 SIZE MeasureText(HWND control, HFONT font, const std::wstring& text, int maxWidth) {
-    const winkit::WindowDc dc(control);
-    const winkit::SelectObjectGuard selected(dc.get(), font);
+    const WindowDc dc(control);
+    const SelectObjectGuard selected(dc.get(), font);
     RECT box{0, 0, maxWidth, 0};
     DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &box, TextFormat | DT_CALCRECT);
     return {box.right - box.left, box.bottom - box.top};
+}
+
+// Pixel layout of the dialog's client area for a text of the given size, at
+// 96 pixels per inch.
+struct ConfirmationLayout {
+    SIZE client;
+    RECT icon;
+    RECT text;
+    RECT yesButton;
+    RECT noButton;
+};
+
+ConfirmationLayout LayoutConfirmation(SIZE textSize) {
+    const int contentHeight = std::max<int>(IconSize, textSize.cy);
+    const int textLeft = Margin + IconSize + IconToText;
+    const int buttonsWidth = 2 * ButtonWidth + ButtonGap;
+    const int clientWidth = std::max<int>(textLeft + textSize.cx + Margin, buttonsWidth + 2 * Margin);
+    const int buttonTop = Margin + contentHeight + ContentToButtons;
+
+    ConfirmationLayout layout{};
+    layout.client = {clientWidth, buttonTop + ButtonHeight + Margin};
+    const int iconTop = Margin + (contentHeight - IconSize) / 2;
+    layout.icon = {Margin, iconTop, Margin + IconSize, iconTop + IconSize};
+    const int textTop = Margin + (contentHeight - textSize.cy) / 2;
+    layout.text = {textLeft, textTop, textLeft + textSize.cx, textTop + textSize.cy};
+    const int yesLeft = (clientWidth - buttonsWidth) / 2;
+    layout.yesButton = {yesLeft, buttonTop, yesLeft + ButtonWidth, buttonTop + ButtonHeight};
+    const int noLeft = yesLeft + ButtonWidth + ButtonGap;
+    layout.noButton = {noLeft, buttonTop, noLeft + ButtonWidth, buttonTop + ButtonHeight};
+    return layout;
 }
 
 void Place(HWND control, const RECT& box) {
@@ -120,8 +153,8 @@ void ArrangeDialog(HWND dialog, const std::wstring& text) {
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE)));
     const SIZE outer{frame.right - frame.left, frame.bottom - frame.top};
-    const POINT origin = CentreOnScreen(outer, screen);
-    SetWindowPos(dialog, nullptr, origin.x, origin.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, nullptr, CenteredOrigin(screen.cx, outer.cx), CenteredOrigin(screen.cy, outer.cy), outer.cx,
+                 outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 
     // Yes opens as the default button with the focus.
     SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(yes), TRUE);
@@ -158,28 +191,6 @@ INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-ConfirmationLayout LayoutConfirmation(SIZE textSize) {
-    const int contentHeight = std::max<int>(IconSize, textSize.cy);
-    const int textLeft = Margin + IconSize + IconToText;
-    const int buttonsWidth = 2 * ButtonWidth + ButtonGap;
-    const int clientWidth = std::max<int>(textLeft + textSize.cx + Margin, buttonsWidth + 2 * Margin);
-    const int buttonTop = Margin + contentHeight + ContentToButtons;
-
-    ConfirmationLayout layout{};
-    layout.client = {clientWidth, buttonTop + ButtonHeight + Margin};
-    const int iconTop = Margin + (contentHeight - IconSize) / 2;
-    layout.icon = {Margin, iconTop, Margin + IconSize, iconTop + IconSize};
-    const int textTop = Margin + (contentHeight - textSize.cy) / 2;
-    layout.text = {textLeft, textTop, textLeft + textSize.cx, textTop + textSize.cy};
-    const int yesLeft = (clientWidth - buttonsWidth) / 2;
-    layout.yesButton = {yesLeft, buttonTop, yesLeft + ButtonWidth, buttonTop + ButtonHeight};
-    const int noLeft = yesLeft + ButtonWidth + ButtonGap;
-    layout.noButton = {noLeft, buttonTop, noLeft + ButtonWidth, buttonTop + ButtonHeight};
-    return layout;
-}
-
-POINT CentreOnScreen(SIZE window, SIZE screen) { return {(screen.cx - window.cx) / 2, (screen.cy - window.cy) / 2}; }
-
 int ConfirmationDialog(HWND owner, const std::wstring& text) {
     DialogTemplate dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 8, L"MS Shell Dlg");
     dialog.AddItem(StaticClass, SS_ICON, IconId);
@@ -188,9 +199,11 @@ int ConfirmationDialog(HWND owner, const std::wstring& text) {
     dialog.AddItem(ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDYES);
     dialog.AddItem(ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, IDNO);
 
-    const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, ConfirmationProc,
-                                                   reinterpret_cast<LPARAM>(&text));
+    const INT_PTR result =
+        DialogBoxIndirectParamW(HInstance(), dialog.get(), owner, ConfirmationProc, reinterpret_cast<LPARAM>(&text));
     // -1 means the dialog could not be created: treat it like a close without
     // an answer.
     return result == IDYES || result == IDNO ? static_cast<int>(result) : IDCANCEL;
 }
+
+}  // namespace winkit

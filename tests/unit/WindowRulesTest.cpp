@@ -1,3 +1,5 @@
+// The rules of the launcher's window that need no window to check: the error
+// box's text and caption, centring, the arrow keys' order and the stored layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,10 @@
 namespace {
 
 TEST(ErrorBoxText, FullStopOnlyAfterCharactersThatSortAfterIt) {
-    struct Case { const char* message; const char* shown; };
+    struct Case {
+        const char* message;
+        const char* shown;
+    };
     const Case cases[] = {
         {"Resource Word not found", "Resource Word not found."},
         {"Stream write error", "Stream write error."},
@@ -22,14 +27,17 @@ TEST(ErrorBoxText, FullStopOnlyAfterCharactersThatSortAfterIt) {
         {"Ends in brackets (x)", "Ends in brackets (x)"},  // ')' sorts before '.'
         {"Asks?", "Asks?."},
         {"Hyphen -", "Hyphen -"},
-        {"k\xe9sz \xe9", "k\xe9sz \xe9."},                  // 8-bit letters sort after '.'
+        {"k\xe9sz \xe9", "k\xe9sz \xe9."},  // 8-bit letters sort after '.'
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(winkit::ErrorBoxText(c.message), c.shown) << c.message;
 }
 
 TEST(ApplicationTitle, NameBeforeItsFirstFullStopLowerCasedAfterTheFirstLetter) {
-    struct Case { const wchar_t* path; const wchar_t* title; };
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* title;
+    };
     const Case cases[] = {
         {L"C:\\Games\\Jatekok.exe", L"Jatekok"},
         {L"C:\\GAMES\\JATEKOK.EXE", L"Jatekok"},
@@ -43,7 +51,9 @@ TEST(ApplicationTitle, NameBeforeItsFirstFullStopLowerCasedAfterTheFirstLetter) 
 }
 
 TEST(ScreenCentre, CentresAndNeverStartsOffTheScreen) {
-    struct Case { int screen, window, origin; };
+    struct Case {
+        int screen, window, origin;
+    };
     const Case cases[] = {
         {1024, 780, 122}, {768, 523, 122}, {1280, 780, 250}, {1024, 523, 250},
         {781, 780, 0},    {640, 780, 0},   {480, 523, 0},    {780, 780, 0},
@@ -74,11 +84,14 @@ TEST(ArrowKeys, WalkTheStoredTabOrderWrappingAndPassingOverTheClock) {
         const auto at = std::find(names.begin(), names.end(), from) - names.begin();
         return names[winkit::NextInTabOrder(enabled, static_cast<std::size_t>(at), forward)];
     };
-    struct Case { const char* from; bool forward; const char* to; };
+    struct Case {
+        const char* from;
+        bool forward;
+        const char* to;
+    };
     const Case cases[] = {
-        {"G-Ball", true, "Mumu"},          {"Mumu", false, "G-Ball"},
-        {"Bola", true, "Crossword"},       {"Bola", false, "Kilepes"},
-        {"Word Search", true, "Kilepes"},  {"Kilepes", true, "Bola"},
+        {"G-Ball", true, "Mumu"},          {"Mumu", false, "G-Ball"},        {"Bola", true, "Crossword"},
+        {"Bola", false, "Kilepes"},        {"Word Search", true, "Kilepes"}, {"Kilepes", true, "Bola"},
         {"Kilepes", false, "Word Search"}, {"Numbles", true, "Bowling"},
     };
     for (const auto& c : cases) EXPECT_EQ(move(c.from, c.forward), c.to) << c.from;

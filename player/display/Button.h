@@ -1,0 +1,44 @@
+#pragma once
+// A button instance: the characters of the state it shows, its hit area, and
+// the mouse states that choose between them.
+
+#include "player/display/DisplayObject.h"
+
+#include <optional>
+
+namespace player::display {
+
+enum class MouseState { Idle, OverUp, OverDown, OutDown };
+enum class ButtonFace { Up, Over, Down };
+
+// What a button shows in a mouse state.
+ButtonFace faceOf(MouseState state);
+
+// The format::button_condition bit of a change, or 0 when the change is not
+// one step of the button's state machine.
+std::uint16_t conditionOf(MouseState from, MouseState to);
+
+class Button : public DisplayObject {
+public:
+    Button(Context& context, const format::Button& definition, std::uint16_t character, int depth, MovieClip* parent);
+
+    const format::Button& definition() const { return definition_; }
+    MouseState mouseState() const { return mouseState_; }
+    // One step of the state machine: rebuilds the shown characters when the
+    // face changes and tells the script host of the transition.
+    void setMouseState(MouseState state);
+
+    const DisplayList& shown() const { return shown_; }
+    // The hit area's characters, made on first use.
+    const DisplayList& hitArea() const;
+
+private:
+    void show(ButtonFace face);
+
+    const format::Button& definition_;
+    MouseState mouseState_ = MouseState::Idle;
+    DisplayList shown_;
+    mutable std::optional<DisplayList> hitArea_;
+};
+
+}  // namespace player::display

@@ -1,0 +1,67 @@
+#pragma once
+// A timeline being played: the root movie or a sprite instance. It holds its
+// own display list and frame position and is driven one frame per movie frame
+// (step), or to any frame by a goto.
+
+#include "player/display/DisplayObject.h"
+
+#include <memory>
+#include <string_view>
+
+namespace player::display {
+
+class MovieClip : public DisplayObject {
+public:
+    // Builds nothing yet: enterFirstFrame() does (the root waits for the
+    // first advance; a sprite enters at once when placed).
+    MovieClip(Context& context, const format::Timeline& timeline, std::uint16_t character, int depth);
+    ~MovieClip() override;
+
+    const format::Timeline& timeline() const { return timeline_; }
+    const DisplayList& children() const { return children_; }
+    DisplayList& children() { return children_; }
+
+    int currentFrame() const { return currentFrame_; }  // 1-based; 0 before the first
+    int frameCount() const { return static_cast<int>(timeline_.frames.size()); }
+    bool playing() const { return playing_; }
+    void play() { playing_ = true; }
+    void stop() { playing_ = false; }
+
+    void enterFirstFrame();
+    // The per-frame step: the next frame when playing, the first after the last.
+    // A timeline of one frame stays where it is.
+    void step();
+    // To a frame number, clamped to the timeline; only the target frame is
+    // entered for the script host. Forward replays the frames
+    // between; backward rebuilds from the first frame, keeping the instances
+    // that are placed by the same tag in the target frame.
+    void gotoFrame(int frame);
+    // false when there is no such label.
+    bool gotoLabel(std::string_view label);
+    void nextFrame();
+    void prevFrame();
+
+    // A child by instance name; names compare without case before version 7.
+    DisplayObject* childByName(std::string_view name) const;
+
+    // Removes what is at a depth (the script host hears of it first).
+    void removeAt(int depth);
+
+private:
+    void applyFrames(int target);
+
+    const format::Timeline& timeline_;
+    DisplayList children_;
+    int currentFrame_ = 0;
+    bool playing_ = true;
+};
+
+// A new instance of a character, or nullptr for an id that cannot be placed.
+// A sprite enters its first frame at once.
+std::unique_ptr<DisplayObject> instantiate(Context& context, std::uint16_t character, int depth, MovieClip* parent);
+
+// Steps a clip and everything below it by one frame: the clip first, then its
+// children in depth order (those made in this frame wait for the next).
+void stepTree(MovieClip& clip);
+
+}  // namespace player::display

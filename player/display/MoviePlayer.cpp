@@ -1,0 +1,123 @@
+#include "player/display/MoviePlayer.h"
+
+#include "player/display/Library.h"
+#include "player/display/MovieClip.h"
+#include "player/display/Painter.h"
+#include "player/display/Pointer.h"
+#include "player/display/Walk.h"
+
+#include <optional>
+
+namespace player::display {
+
+namespace {
+
+// Passes every hook on to the movie's script host, taking what the player
+// itself needs on the way: the background colour of the root's frames, and
+// the pointer's buttons leaving the display list.
+class Hooks : public ScriptHost {
+public:
+    Hooks(ScriptHost* scripts, PointerTracker& pointer) : scripts_(scripts ? *scripts : none_), pointer_(pointer) {}
+
+    void setRoot(const MovieClip* root) { root_ = root; }
+    format::Rgba background = {255, 255, 255, 255};
+
+    void frameEntered(MovieClip& clip, int frame) override {
+        if (&clip == root_)
+            for (const auto& tag : clip.timeline().frames[frame - 1].tags)
+                if (const auto* colour = std::get_if<format::SetBackgroundColor>(&tag)) background = colour->color;
+        scripts_.frameEntered(clip, frame);
+    }
+    void placed(DisplayObject& object) override { scripts_.placed(object); }
+    void removing(DisplayObject& object) override {
+        pointer_.forget(object);
+        scripts_.removing(object);
+    }
+    void enterFrame(MovieClip& clip) override { scripts_.enterFrame(clip); }
+    void buttonTransition(Button& button, std::uint16_t condition) override {
+        scripts_.buttonTransition(button, condition);
+    }
+    void endOfFrame() override { scripts_.endOfFrame(); }
+
+private:
+    ScriptHost none_;
+    ScriptHost& scripts_;
+    PointerTracker& pointer_;
+    const MovieClip* root_ = nullptr;
+};
+
+}  // namespace
+
+struct MoviePlayer::State {
+    State(format::Movie parsed, Platform& platform, ScriptHost* scripts)
+        : movie(std::move(parsed)),
+          hooks(scripts, pointer),
+          context{movie, hooks},
+          library(movie, platform),
+          root(context, movie.root, 0, 0) {
+        hooks.setRoot(&root);
+        // A movie whose first frame has not run yet shows its first colour.
+        if (movie.background) hooks.background = *movie.background;
+    }
+
+    Button* buttonAt(double x, double y) {
+        const LibraryHitTest test(library);
+        return display::buttonAt(root, test, Matrix{}, x, y);
+    }
+
+    format::Movie movie;
+    PointerTracker pointer;
+    Hooks hooks;
+    Context context;
+    Library library;
+    MovieClip root;
+    std::optional<std::pair<double, double>> pointerAt;
+};
+
+MoviePlayer::MoviePlayer(format::Movie movie, Platform& platform, ScriptHost* scripts)
+    : state_(std::make_unique<State>(std::move(movie), platform, scripts)) {}
+
+MoviePlayer::~MoviePlayer() = default;
+
+const format::Movie& MoviePlayer::movie() const { return state_->movie; }
+int MoviePlayer::frameCount() const { return state_->root.frameCount(); }
+format::Rgba MoviePlayer::background() const { return state_->hooks.background; }
+MovieClip& MoviePlayer::root() { return state_->root; }
+
+void MoviePlayer::advanceFrame() {
+    State& s = *state_;
+    ++s.context.tick;
+    if (s.root.currentFrame() == 0)
+        s.root.enterFirstFrame();
+    else
+        stepTree(s.root);
+    // What lies under a pointer that stands still may have changed.
+    if (s.pointerAt) s.pointer.move(s.buttonAt(s.pointerAt->first, s.pointerAt->second));
+    s.hooks.endOfFrame();
+}
+
+void MoviePlayer::render(render::Canvas& canvas, const render::Matrix& twipsToPixels) {
+    const format::Rgba colour = background();
+    canvas.clear(render::Rgba{colour.red, colour.green, colour.blue, 255});
+    CanvasPainter painter(canvas, state_->library);
+    drawTree(state_->root, painter, twipsToPixels, ColorTransform{});
+}
+
+void MoviePlayer::pointerMove(double x, double y) {
+    state_->pointerAt.emplace(x, y);
+    state_->pointer.move(state_->buttonAt(x, y));
+}
+
+void MoviePlayer::pointerDown(double x, double y) {
+    state_->pointerAt.emplace(x, y);
+    state_->pointer.down(state_->buttonAt(x, y));
+}
+
+void MoviePlayer::pointerUp(double x, double y) {
+    state_->pointerAt.emplace(x, y);
+    state_->pointer.up(state_->buttonAt(x, y));
+}
+
+bool MoviePlayer::pointerOverButton() const { return state_->pointer.overButton(); }
+
+}  // namespace player::display

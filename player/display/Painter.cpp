@@ -1,0 +1,164 @@
+#include "player/display/Painter.h"
+
+#include "player/display/TextLayout.h"
+#include "player/render/Text.h"
+
+namespace player::display {
+
+namespace {
+
+render::Rgba toRgba(const format::Rgba& c) { return render::Rgba{c.red, c.green, c.blue, c.alpha}; }
+
+render::Shape rectangle(const format::Rect& box, std::vector<render::FillStyle> fills,
+                        std::vector<render::LineStyle> lines) {
+    render::ShapeBuilder builder;
+    const bool filled = !fills.empty(), stroked = !lines.empty();
+    builder.newStyles(std::move(fills), std::move(lines));
+    builder.setFill1(filled ? 1 : 0);
+    builder.setLine(stroked ? 1 : 0);
+    builder.moveTo({double(box.xMin), double(box.yMin)});
+    builder.lineTo({double(box.xMax), double(box.yMin)});
+    builder.lineTo({double(box.xMax), double(box.yMax)});
+    builder.lineTo({double(box.xMin), double(box.yMax)});
+    builder.lineTo({double(box.xMin), double(box.yMin)});
+    return builder.build();
+}
+
+bool inside(const format::Rect& box, render::Point p) {
+    return p.x >= box.xMin && p.x <= box.xMax && p.y >= box.yMin && p.y <= box.yMax;
+}
+
+}  // namespace
+
+void CanvasPainter::drawLeaf(const DisplayObject& leaf, const Matrix& matrix, const ColorTransform& colour) {
+    const render::DrawContext context{matrix, colour, library_.bitmaps()};
+    switch (leaf.kind()) {
+    case CharacterKind::Shape:
+        if (const auto* shape = library_.shape(leaf.character)) render::draw(canvas_, *shape, context);
+        break;
+    case CharacterKind::MorphShape:
+        if (const auto* shape = library_.morph(leaf.character, leaf.ratio)) render::draw(canvas_, *shape, context);
+        break;
+    case CharacterKind::Text:
+        if (const auto* text = library_.movie().find<format::StaticText>(leaf.character))
+            drawStaticText(*text, matrix, colour);
+        break;
+    case CharacterKind::EditText:
+        if (const auto* field = library_.movie().find<format::EditText>(leaf.character))
+            drawEditText(leaf, *field, matrix, colour);
+        break;
+    default: break;
+    }
+}
+
+void CanvasPainter::drawStaticText(const format::StaticText& text, const Matrix& matrix,
+                                   const ColorTransform& colour) {
+    const Matrix toCanvas = matrix * toMatrix(text.matrix);
+    for (const auto& record : text.records) {
+        const auto* font = library_.movie().find<format::Font>(record.fontId);
+        if (!font) continue;
+        std::vector<render::PlacedGlyph> glyphs;
+        double x = record.x;
+        for (const auto& glyph : record.glyphs) {
+            if (const auto* shape = library_.glyph(record.fontId, glyph.index))
+                glyphs.push_back({shape, render::glyphPlacement(x, record.y, record.height, font->emSquare)});
+            x += glyph.advance;
+        }
+        render::drawGlyphs(canvas_, glyphs, toRgba(record.color), toCanvas, colour);
+    }
+}
+
+void CanvasPainter::drawEditText(const DisplayObject& leaf, const format::EditText& field, const Matrix& matrix,
+                                 const ColorTransform& colour) {
+    if (field.border) {
+        render::LineStyle edge;
+        edge.width = 0;  // one pixel whatever the scale
+        edge.color = {0, 0, 0, 255};
+        const render::Shape box =
+            rectangle(field.bounds, {render::FillStyle::solid({255, 255, 255, 255})}, {edge});
+        render::draw(canvas_, box, render::DrawContext{matrix, colour, {}});
+    }
+    const bool utf8 = library_.movie().header.version >= 6;
+    const std::string plain = field.html ? htmlToPlain(leaf.text) : leaf.text;
+    const format::Rgba textColour = field.textColor.value_or(format::Rgba{0, 0, 0, 255});
+    const auto* font = field.fontId ? library_.movie().find<format::Font>(*field.fontId) : nullptr;
+    if (font && !font->glyphs.empty()) {
+        const double size = field.fontHeight.value_or(240);
+        std::vector<render::PlacedGlyph> glyphs;
+        for (const LaidGlyph& laid : layoutEditText(field, *font, decodeText(plain, utf8)))
+            if (const auto* shape = library_.glyph(*field.fontId, laid.index))
+                glyphs.push_back({shape, render::glyphPlacement(laid.x, laid.y, size, font->emSquare)});
+        // The field shows only what lies inside its box.
+        canvas_.beginMask();
+        render::draw(canvas_, rectangle(field.bounds, {render::FillStyle::solid({0, 0, 0, 255})}, {}),
+                     render::DrawContext{matrix, {}, {}});
+        canvas_.endMask();
+        render::drawGlyphs(canvas_, glyphs, toRgba(textColour), matrix, colour);
+        canvas_.endMasked();
+        return;
+    }
+    // A device font: the platform draws the box at the size it shows at.
+    const double boxWidth = double(field.bounds.xMax) - field.bounds.xMin;
+    const double boxHeight = double(field.bounds.yMax) - field.bounds.yMin;
+    TextRequest request;
+    request.text = plain;
+    request.utf8 = utf8;
+    if (font) {
+        request.font = font->name;
+        request.bold = font->bold;
+        request.italic = font->italic;
+    } else if (field.fontClass) {
+        request.font = *field.fontClass;
+    }
+    const double scaleX = matrix.scaleX(), scaleY = matrix.scaleY();
+    request.width = int(boxWidth * scaleX + 0.5);
+    request.height = int(boxHeight * scaleY + 0.5);
+    if (request.width <= 0 || request.height <= 0 || plain.empty()) return;
+    request.size = field.fontHeight.value_or(240) * scaleY;
+    request.color = textColour;
+    request.align = field.align;
+    request.wordWrap = field.wordWrap;
+    request.multiline = field.multiline;
+    request.leftMargin = field.leftMargin * scaleX;
+    request.rightMargin = field.rightMargin * scaleX;
+    request.indent = field.indent * scaleX;
+    request.leading = field.leading * scaleY;
+    const auto image = library_.platform().drawText(request);
+    if (!image || image->width <= 0 || image->height <= 0) return;
+    render::FillStyle fill;
+    fill.kind = render::FillStyle::Kind::Bitmap;
+    fill.bitmapId = 0;
+    fill.repeat = false;
+    fill.bitmapMatrix = Matrix{boxWidth / image->width, 0, 0, boxHeight / image->height, double(field.bounds.xMin),
+                               double(field.bounds.yMin)};
+    const render::BitmapView view{image->pixels.data(), image->width, image->height, image->width};
+    const render::BitmapLookup lookup = [&view](std::uint16_t) { return std::optional<render::BitmapView>(view); };
+    render::draw(canvas_, rectangle(field.bounds, {fill}, {}), render::DrawContext{matrix, colour, lookup});
+}
+
+bool LibraryHitTest::contains(const DisplayObject& leaf, const Matrix& matrix, double x, double y) const {
+    if (!matrix.invertible()) return false;
+    const render::Point local = matrix.inverse().apply({x, y});
+    switch (leaf.kind()) {
+    case CharacterKind::Shape: {
+        const auto* shape = library_.shape(leaf.character);
+        return shape && shape->hitTest(local);
+    }
+    case CharacterKind::MorphShape: {
+        const auto* shape = library_.morph(leaf.character, leaf.ratio);
+        return shape && shape->hitTest(local);
+    }
+    case CharacterKind::Text: {
+        // Text catches the pointer over its whole box, not only on the ink.
+        const auto* text = library_.movie().find<format::StaticText>(leaf.character);
+        return text && inside(text->bounds, local);
+    }
+    case CharacterKind::EditText: {
+        const auto* field = library_.movie().find<format::EditText>(leaf.character);
+        return field && inside(field->bounds, local);
+    }
+    default: return false;
+    }
+}
+
+}  // namespace player::display

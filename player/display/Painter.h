@@ -1,0 +1,41 @@
+#pragma once
+// The leaves of the display tree drawn onto a canvas and hit-tested, through
+// the renderer and the library's shapes, glyphs and bitmaps.
+
+#include "player/display/Library.h"
+#include "player/display/Walk.h"
+#include "player/render/Canvas.h"
+
+#include <map>
+#include <tuple>
+
+namespace player::display {
+
+class CanvasPainter : public Painter {
+public:
+    CanvasPainter(render::Canvas& canvas, Library& library) : canvas_(canvas), library_(library) {}
+
+    void drawLeaf(const DisplayObject& leaf, const Matrix& matrix, const ColorTransform& colour) override;
+    void beginMask() override { canvas_.beginMask(); }
+    void endMask() override { canvas_.endMask(); }
+    void popMask() override { canvas_.endMasked(); }
+
+private:
+    void drawStaticText(const format::StaticText& text, const Matrix& matrix, const ColorTransform& colour);
+    void drawEditText(const DisplayObject& leaf, const format::EditText& field, const Matrix& matrix,
+                      const ColorTransform& colour);
+
+    render::Canvas& canvas_;
+    Library& library_;
+};
+
+class LibraryHitTest : public LeafHitTest {
+public:
+    explicit LibraryHitTest(Library& library) : library_(library) {}
+    bool contains(const DisplayObject& leaf, const Matrix& matrix, double x, double y) const override;
+
+private:
+    Library& library_;
+};
+
+}  // namespace player::display

@@ -1,0 +1,192 @@
+#include "player/display/TextLayout.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+namespace player::display {
+
+std::u32string decodeText(std::string_view bytes, bool utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (!utf8 || lead < 0x80) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        const std::size_t extra = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        bool valid = extra > 0 && i + extra < bytes.size();
+        char32_t code = lead & (0x7F >> (extra + 1));
+        for (std::size_t k = 1; valid && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        // A broken sequence shows as one replacement character a byte.
+        out.push_back(valid ? code : U'\uFFFD');
+        i += valid ? extra + 1 : 1;
+    }
+    return out;
+}
+
+std::string htmlToPlain(std::string_view html) {
+    static const std::pair<std::string_view, char> kEntities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+    std::string out;
+    for (std::size_t i = 0; i < html.size();) {
+        if (html[i] == '<') {
+            const std::size_t close = html.find('>', i);
+            if (close == std::string_view::npos) break;
+            std::string tag(html.substr(i + 1, close - i - 1));
+            std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (tag == "br" || tag == "br/" || tag == "br /" || tag == "/p") out.push_back('\r');
+            i = close + 1;
+            continue;
+        }
+        if (html[i] == '&') {
+            bool matched = false;
+            for (const auto& [name, character] : kEntities)
+                if (html.substr(i, name.size()) == name) {
+                    out.push_back(character);
+                    i += name.size();
+                    matched = true;
+                    break;
+                }
+            if (matched) continue;
+        }
+        out.push_back(html[i++]);
+    }
+    // A closing paragraph at the very end ends no line.
+    if (!out.empty() && out.back() == '\r') out.pop_back();
+    return out;
+}
+
+namespace {
+
+struct Metrics {
+    double scale = 0;  // em-square units to twips
+    double ascent = 0, descent = 0, leading = 0;
+};
+
+class GlyphTable {
+public:
+    GlyphTable(const format::Font& font, double scale) : font_(font), scale_(scale) {
+        for (std::uint32_t i = 0; i < font.glyphs.size(); ++i) byCode_.emplace(font.glyphs[i].code, i);
+    }
+
+    std::optional<std::uint32_t> find(char32_t code) const {
+        const auto found = byCode_.find(code);
+        if (found == byCode_.end()) return std::nullopt;
+        return found->second;
+    }
+
+    // Twips to the next character's origin.
+    double advance(char32_t code) const {
+        const auto index = find(code);
+        if (index && font_.hasLayout) return font_.glyphs[*index].advance * scale_;
+        // Without layout, an em-square fraction of a typical face.
+        return (code == U' ' ? 0.25 : 0.55) * font_.emSquare * scale_;
+    }
+
+private:
+    const format::Font& font_;
+    double scale_;
+    std::unordered_map<char32_t, std::uint32_t> byCode_;
+};
+
+// Lines as ranges of the text, without their line ends.
+std::vector<std::u32string> breakLines(const std::u32string& text, const GlyphTable& glyphs, bool wrap,
+                                       double firstWidth, double width) {
+    std::vector<std::u32string> lines;
+    std::u32string paragraph;
+    const auto flushParagraph = [&] {
+        if (!wrap) {
+            lines.push_back(paragraph);
+            paragraph.clear();
+            return;
+        }
+        std::u32string line;
+        double lineWidth = 0;
+        std::size_t lastSpace = std::u32string::npos;
+        for (char32_t c : paragraph) {
+            const double limit = lines.empty() ? firstWidth : width;
+            const double step = glyphs.advance(c);
+            if (c != U' ' && lineWidth + step > limit && !line.empty()) {
+                if (lastSpace != std::u32string::npos) {
+                    std::u32string rest = line.substr(lastSpace + 1);
+                    line.resize(lastSpace);
+                    lines.push_back(line);
+                    line = rest;
+                } else {
+                    lines.push_back(line);
+                    line.clear();
+                }
+                lastSpace = std::u32string::npos;
+                lineWidth = 0;
+                for (char32_t kept : line) lineWidth += glyphs.advance(kept);
+            }
+            if (c == U' ') lastSpace = line.size();
+            line.push_back(c);
+            lineWidth += step;
+        }
+        lines.push_back(line);
+        paragraph.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\r' || text[i] == U'\n') {
+            if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
+            flushParagraph();
+        } else {
+            paragraph.push_back(text[i]);
+        }
+    }
+    flushParagraph();
+    return lines;
+}
+
+}  // namespace
+
+std::vector<LaidGlyph> layoutEditText(const format::EditText& field, const format::Font& font,
+                                      const std::u32string& text) {
+    const double size = field.fontHeight.value_or(240);
+    Metrics metrics;
+    metrics.scale = font.emSquare > 0 ? size / font.emSquare : 0;
+    if (font.hasLayout && font.ascent + font.descent > 0) {
+        metrics.ascent = font.ascent * metrics.scale;
+        metrics.descent = font.descent * metrics.scale;
+    } else {
+        metrics.ascent = 0.8 * size;
+        metrics.descent = 0.2 * size;
+    }
+    metrics.leading = field.leading;
+    const GlyphTable glyphs(font, metrics.scale);
+
+    const double left = field.bounds.xMin + kTextGutter + field.leftMargin;
+    const double right = field.bounds.xMax - kTextGutter - field.rightMargin;
+    const double width = std::max(0.0, right - left);
+    const std::u32string shown = field.password ? std::u32string(text.size(), U'*') : text;
+    const auto lines = breakLines(shown, glyphs, field.wordWrap, width - field.indent, width);
+
+    std::vector<LaidGlyph> laid;
+    double baseline = field.bounds.yMin + kTextGutter + metrics.ascent;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::u32string& line = lines[n];
+        double lineWidth = 0;
+        for (char32_t c : line) lineWidth += glyphs.advance(c);
+        double x = left + (n == 0 ? field.indent : 0);
+        switch (field.align) {
+        case format::TextAlign::Right: x = right - lineWidth; break;
+        case format::TextAlign::Center: x = left + (width - lineWidth) / 2; break;
+        default: break;
+        }
+        for (char32_t c : line) {
+            if (const auto index = glyphs.find(c)) laid.push_back({*index, x, baseline});
+            x += glyphs.advance(c);
+        }
+        baseline += metrics.ascent + metrics.descent + metrics.leading;
+    }
+    return laid;
+}
+
+}  // namespace player::display

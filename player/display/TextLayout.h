@@ -1,0 +1,36 @@
+#pragma once
+// Where an edit text's characters go: lines broken at line ends and, with word
+// wrap, at spaces; each line aligned in the box inside its margins; baselines
+// a line height apart. Positions are twips in the field's own space.
+
+#include "player/format/Records.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace player::display {
+
+// The field's box keeps this much clear inside its bounds on every side.
+inline constexpr double kTextGutter = 40;  // twips: 2 pixels
+
+struct LaidGlyph {
+    std::uint32_t index = 0;  // into the font's glyphs
+    double x = 0, y = 0;      // its origin on the baseline
+};
+
+// Code points of the stored bytes: UTF-8 from version 6 on, the ANSI code page
+// (taken as Latin-1) before.
+std::u32string decodeText(std::string_view bytes, bool utf8);
+
+// The text an HTML field shows: tags dropped, <br> and </p> as line ends, the
+// common entities decoded.
+std::string htmlToPlain(std::string_view html);
+
+// Glyphs of the font for the text in the field; characters the font lacks are
+// skipped (a space without a glyph still advances).
+std::vector<LaidGlyph> layoutEditText(const format::EditText& field, const format::Font& font,
+                                      const std::u32string& text);
+
+}  // namespace player::display

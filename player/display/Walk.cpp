@@ -1,0 +1,159 @@
+#include "player/display/Walk.h"
+
+#include "player/display/Button.h"
+#include "player/display/MovieClip.h"
+
+#include <vector>
+
+namespace player::display {
+
+namespace {
+
+const DisplayList* childrenOf(const DisplayObject& object) {
+    switch (object.kind()) {
+    case CharacterKind::Sprite: return &static_cast<const MovieClip&>(object).children();
+    case CharacterKind::Button: return &static_cast<const Button&>(object).shown();
+    default: return nullptr;
+    }
+}
+
+class Drawer {
+public:
+    explicit Drawer(Painter& painter) : painter_(painter) {}
+
+    void object(const DisplayObject& object, const Matrix& parentMatrix, const ColorTransform& parentColour,
+                bool asMask) {
+        if (!object.visible && !asMask) return;
+        const Matrix matrix = parentMatrix * object.matrix;
+        const ColorTransform colour = parentColour * object.colour;
+        if (const DisplayList* children = childrenOf(object))
+            list(*children, matrix, colour, asMask);
+        else
+            painter_.drawLeaf(object, matrix, colour);
+    }
+
+private:
+    struct ActiveMask {
+        const DisplayObject* mask;
+        Matrix matrix;
+        ColorTransform colour;
+    };
+
+    void list(const DisplayList& list, const Matrix& matrix, const ColorTransform& colour, bool asMask) {
+        if (asMask) {
+            // Everything inside a mask's own tree adds to its shape.
+            for (const auto& [depth, child] : list)
+                if (child->clipDepth == 0) object(*child, matrix, colour, true);
+            return;
+        }
+        std::vector<ActiveMask> active;
+        for (const auto& [depth, child] : list) {
+            endMasksBefore(active, depth);
+            if (child->clipDepth > 0) {
+                active.push_back({child.get(), matrix, colour});
+                pushMask(active.back());
+            } else {
+                object(*child, matrix, colour, false);
+            }
+        }
+        for (std::size_t i = 0; i < active.size(); ++i) painter_.popMask();
+    }
+
+    void pushMask(const ActiveMask& mask) {
+        painter_.beginMask();
+        object(*mask.mask, mask.matrix, mask.colour, true);
+        painter_.endMask();
+    }
+
+    // Masks whose range ends before this depth come off; those pushed after
+    // one of them but still in range are put back, since masks pop in stack
+    // order.
+    void endMasksBefore(std::vector<ActiveMask>& active, int depth) {
+        std::size_t first = 0;
+        while (first < active.size() && active[first].mask->clipDepth >= depth) ++first;
+        if (first == active.size()) return;
+        for (std::size_t i = first; i < active.size(); ++i) painter_.popMask();
+        std::vector<ActiveMask> keep;
+        for (std::size_t i = first; i < active.size(); ++i)
+            if (active[i].mask->clipDepth >= depth) keep.push_back(active[i]);
+        active.resize(first);
+        for (const ActiveMask& mask : keep) {
+            active.push_back(mask);
+            pushMask(mask);
+        }
+    }
+
+    Painter& painter_;
+};
+
+class Finder {
+public:
+    Finder(const LeafHitTest& test, double x, double y) : test_(test), x_(x), y_(y) {}
+
+    Button* button(const DisplayObject& object, const Matrix& parentMatrix) const {
+        if (!object.visible || object.clipDepth > 0) return nullptr;
+        const Matrix matrix = parentMatrix * object.matrix;
+        if (object.kind() == CharacterKind::Button) {
+            const auto& button = static_cast<const Button&>(object);
+            return covers(button.hitArea(), matrix) ? const_cast<Button*>(&button) : nullptr;
+        }
+        if (object.kind() != CharacterKind::Sprite) return nullptr;
+        const DisplayList& children = static_cast<const MovieClip&>(object).children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (unmasked(children, it->first, matrix))
+                if (Button* found = button(*it->second, matrix)) return found;
+        return nullptr;
+    }
+
+private:
+    // Whether a list's content (masks respected) covers the point.
+    bool covers(const DisplayList& list, const Matrix& matrix) const {
+        for (const auto& [depth, child] : list)
+            if (child->clipDepth == 0 && child->visible && unmasked(list, depth, matrix) && covers(*child, matrix))
+                return true;
+        return false;
+    }
+
+    bool covers(const DisplayObject& object, const Matrix& parentMatrix) const {
+        const Matrix matrix = parentMatrix * object.matrix;
+        if (const DisplayList* children = childrenOf(object)) {
+            if (object.kind() == CharacterKind::Button)
+                children = &static_cast<const Button&>(object).hitArea();
+            return covers(*children, matrix);
+        }
+        return test_.contains(object, matrix, x_, y_);
+    }
+
+    // Whether every mask of the list over this depth covers the point.
+    bool unmasked(const DisplayList& list, int depth, const Matrix& matrix) const {
+        for (const auto& [maskDepth, mask] : list) {
+            if (maskDepth >= depth) break;
+            if (mask->clipDepth >= depth && !coversAsMask(*mask, matrix)) return false;
+        }
+        return true;
+    }
+
+    bool coversAsMask(const DisplayObject& mask, const Matrix& parentMatrix) const {
+        const Matrix matrix = parentMatrix * mask.matrix;
+        const DisplayList* children = childrenOf(mask);
+        if (!children) return test_.contains(mask, matrix, x_, y_);
+        for (const auto& [depth, child] : *children)
+            if (child->clipDepth == 0 && coversAsMask(*child, matrix)) return true;
+        return false;
+    }
+
+    const LeafHitTest& test_;
+    double x_, y_;
+};
+
+}  // namespace
+
+void drawTree(const DisplayObject& root, Painter& painter, const Matrix& matrix, const ColorTransform& colour) {
+    Drawer(painter).object(root, matrix, colour, false);
+}
+
+Button* buttonAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix, double x, double y) {
+    return Finder(test, x, y).button(root, matrix);
+}
+
+}  // namespace player::display

@@ -1,0 +1,39 @@
+#pragma once
+// The two walks over the display tree: drawing (composed matrices and colour
+// transforms, masks by clip depth) and finding the button under the pointer.
+// Leaves are drawn and hit-tested through the interfaces below, so the walks
+// need no renderer.
+
+#include "player/display/DisplayObject.h"
+
+namespace player::display {
+
+class Button;
+
+class Painter {
+public:
+    virtual ~Painter() = default;
+    // A shape, morph or text instance under its composed transforms.
+    virtual void drawLeaf(const DisplayObject& leaf, const Matrix& matrix, const ColorTransform& colour) = 0;
+    // The leaves drawn between beginMask() and endMask() form a mask: until the
+    // matching popMask(), only what they cover shows. Masks nest: each new one
+    // is met with those already active.
+    virtual void beginMask() = 0;
+    virtual void endMask() = 0;
+    virtual void popMask() = 0;
+};
+
+class LeafHitTest {
+public:
+    virtual ~LeafHitTest() = default;
+    // Whether the leaf's filled area under the matrix covers the point (twips).
+    virtual bool contains(const DisplayObject& leaf, const Matrix& matrix, double x, double y) const = 0;
+};
+
+void drawTree(const DisplayObject& root, Painter& painter, const Matrix& matrix, const ColorTransform& colour);
+
+// The topmost button whose hit area covers the point, through every mask
+// above it; only buttons catch the pointer, other content lets it through.
+Button* buttonAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix, double x, double y);
+
+}  // namespace player::display

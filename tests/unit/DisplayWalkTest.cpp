@@ -1,0 +1,151 @@
+// The walks over the display tree: what is drawn in which order under which
+// masks and transforms, and which button the pointer finds.
+
+#include "DisplayFixtures.h"
+
+#include "player/display/Walk.h"
+
+#include <gtest/gtest.h>
+
+using namespace fixtures;
+using player::display::Button;
+using player::display::ColorTransform;
+using player::display::DisplayObject;
+using player::display::Matrix;
+using player::display::MovieClip;
+using player::display::MoviePlayer;
+
+namespace {
+
+class RecordingPainter : public player::display::Painter {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::pair<Matrix, ColorTransform>> transforms;
+
+    void drawLeaf(const DisplayObject& leaf, const Matrix& matrix, const ColorTransform& colour) override {
+        calls.push_back(std::to_string(leaf.character));
+        transforms.emplace_back(matrix, colour);
+    }
+    void beginMask() override { calls.push_back("["); }
+    void endMask() override { calls.push_back("]"); }
+    void popMask() override { calls.push_back("pop"); }
+};
+
+// Every leaf is the square 0..100 in its own space.
+class SquareLeaves : public player::display::LeafHitTest {
+public:
+    bool contains(const DisplayObject&, const Matrix& matrix, double x, double y) const override {
+        const auto local = matrix.inverse().apply({x, y});
+        return local.x >= 0 && local.x < 100 && local.y >= 0 && local.y < 100;
+    }
+};
+
+format::Movie leaves(format::Timeline root) {
+    format::Movie result = movie(std::move(root));
+    for (format::CharacterId id = 10; id <= 19; ++id) result.dictionary.emplace(id, rectangle(0, 0, 100, 100, {}));
+    return result;
+}
+
+std::vector<std::string> drawCalls(format::Movie m) {
+    NoPlatform platform;
+    MoviePlayer player(std::move(m), platform);
+    player.advanceFrame();
+    RecordingPainter painter;
+    drawTree(player.root(), painter, Matrix{}, ColorTransform{});
+    return painter.calls;
+}
+
+using Calls = std::vector<std::string>;
+
+TEST(DrawWalk, MasksClipTheDepthsUpToTheirClipDepth) {
+    struct Case {
+        const char* name;
+        format::Timeline root;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"one mask over two depths", timeline({{mask(place(1, 10), 3), place(2, 11), place(3, 12), place(4, 13)}}),
+         {"[", "10", "]", "11", "12", "pop", "13"}},
+        {"a mask inside another's range",
+         timeline({{mask(place(1, 10), 5), mask(place(2, 11), 3), place(3, 12), place(4, 13), place(6, 14)}}),
+         {"[", "10", "]", "[", "11", "]", "12", "pop", "13", "pop", "14"}},
+        {"ranges that overlap: the later mask is put back alone",
+         timeline({{mask(place(1, 10), 3), mask(place(2, 11), 5), place(3, 12), place(4, 13), place(6, 14)}}),
+         {"[", "10", "]", "[", "11", "]", "12", "pop", "pop", "[", "11", "]", "13", "pop", "14"}},
+        {"a mask at the end masks nothing", timeline({{place(1, 10), mask(place(2, 11), 9)}}),
+         {"10", "[", "11", "]", "pop"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(drawCalls(leaves(c.root)), c.expected) << c.name;
+}
+
+TEST(DrawWalk, ASpriteUsedAsMaskAddsAllItsShapes) {
+    auto m = leaves(timeline({{mask(place(1, 20), 2), place(2, 12)}}));
+    m.dictionary.emplace(20, sprite(timeline({{place(1, 10), place(2, 11)}})));
+    EXPECT_EQ(drawCalls(std::move(m)), (Calls{"[", "10", "11", "]", "12", "pop"}));
+}
+
+TEST(DrawWalk, ComposesMatricesAndColourTransformsDownTheTree) {
+    auto outer = place(1, 20, 100, 0);
+    outer.matrix->a = outer.matrix->d = 2;
+    outer.colorTransform = format::ColorTransform{256, 256, 256, 128, 0, 0, 0, 0};
+    auto inner = place(1, 10, 10, 5);
+    inner.colorTransform = format::ColorTransform{256, 256, 256, 128, 0, 0, 0, 0};
+    auto m = leaves(timeline({{outer, place(2, 11)}}));
+    m.dictionary.emplace(20, sprite(timeline({{inner}})));
+
+    NoPlatform platform;
+    MoviePlayer player(std::move(m), platform);
+    player.advanceFrame();
+    player.root().children().at(2)->visible = false;
+    RecordingPainter painter;
+    drawTree(player.root(), painter, Matrix{0.05, 0, 0, 0.05, 0, 0}, ColorTransform{});
+    ASSERT_EQ(painter.calls, (Calls{"10"}));  // the invisible one is not drawn
+    const auto& [matrix, colour] = painter.transforms[0];
+    EXPECT_DOUBLE_EQ(matrix.a, 0.1);
+    EXPECT_DOUBLE_EQ(matrix.tx, (100 + 2 * 10) * 0.05);
+    EXPECT_DOUBLE_EQ(matrix.ty, 2 * 5 * 0.05);
+    EXPECT_EQ(colour.aMul, 64);
+}
+
+// The button (id 30: every face and the hit area the square 0..100) at
+// (200, 0), under a mask of the square at (250, 0) when masked.
+format::Movie buttonMovie(bool masked, double buttonX = 200) {
+    auto tags = std::vector<format::ControlTag>{place(2, 30, buttonX, 0)};
+    if (masked) tags.insert(tags.begin(), mask(place(1, 10, 250, 0), 2));
+    auto m = leaves(timeline({tags}));
+    m.dictionary.emplace(30, button(10, 10, 10, 10));
+    return m;
+}
+
+Button* buttonAt(MoviePlayer& player, double x, double y) {
+    return buttonAt(player.root(), SquareLeaves(), Matrix{}, x, y);
+}
+
+TEST(HitWalk, FindsTheButtonThroughItsHitAreaAndItsMasks) {
+    NoPlatform platform;
+    MoviePlayer plain(buttonMovie(false), platform), masked(buttonMovie(true), platform);
+    plain.advanceFrame();
+    masked.advanceFrame();
+    struct Case {
+        double x, y;
+        bool plainHit, maskedHit;
+    };
+    for (const Case& c : {Case{210, 50, true, false}, Case{260, 50, true, true}, Case{299, 99, true, true},
+                          Case{300, 50, false, false}, Case{150, 50, false, false}}) {
+        EXPECT_EQ(buttonAt(plain, c.x, c.y) != nullptr, c.plainHit) << c.x << "," << c.y;
+        EXPECT_EQ(buttonAt(masked, c.x, c.y) != nullptr, c.maskedHit) << c.x << "," << c.y;
+    }
+}
+
+TEST(HitWalk, TheTopmostButtonWinsAndShapesAboveDoNotBlockIt) {
+    auto m = leaves(timeline({{place(1, 30, 0, 0), place(2, 31, 50, 0), place(3, 12, 0, 0)}}));
+    m.dictionary.emplace(30, button(10, 10, 10, 10));
+    m.dictionary.emplace(31, button(10, 10, 10, 11));
+    NoPlatform platform;
+    MoviePlayer player(std::move(m), platform);
+    player.advanceFrame();
+    EXPECT_EQ(buttonAt(player, 60, 10), player.root().children().at(2));
+    EXPECT_EQ(buttonAt(player, 10, 10), player.root().children().at(1));
+}
+
+}  // namespace

@@ -1,24 +1,12 @@
 #include "winkit/Image.h"
 
-#include <objbase.h>
-
 #include "winkit/Form.h"
 #include "winkit/Graphics.h"
+#include "winkit/PictureWorker.h"
 #include "winkit/Streams.h"
 #include "winkit/Module.h"
 
 namespace winkit {
-namespace {
-
-class ComApartment {
-public:
-    ComApartment() { ::CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    ~ComApartment() { ::CoUninitialize(); }
-};
-
-}  // namespace
 
 TImage::TImage(TForm* owner, const TImageSpec& spec) : TGraphicControl(owner) {
     Left = owner->Scaled(spec.left);
@@ -30,8 +18,7 @@ TImage::TImage(TForm* owner, const TImageSpec& spec) : TGraphicControl(owner) {
     TResourceStream jpeg(HInstance(), spec.jpegResource, RT_RCDATA);
     const void* data = jpeg.Memory();
     const auto size = static_cast<std::size_t>(jpeg.Size());
-    decoding_ = std::async(std::launch::async, [data, size] {
-        ComApartment com;
+    decoding_ = Pictures().Submit([data, size] {
         Decoded decoded;
         decoded.bitmap = DecodeJpeg(data, size, decoded.size);
         return decoded;

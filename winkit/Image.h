@@ -26,7 +26,7 @@ private:
     };
     const Bitmap& Shown();
 
-    // Decoding starts at once on a thread of its own, so the pictures are
+    // Decoding is queued at once on the picture worker, so the pictures are
     // read while the window is still being built; the first paint waits.
     std::future<Decoded> decoding_;
     Decoded picture_;

@@ -22,7 +22,7 @@ cleanup() {
     xorg_stop "$XORG_PID"
   elif [ -n "$screen_before" ]; then
     # A program that is stopped cannot switch the display back itself.
-    { xrandr -s "$screen_before" && xrandr --dpi 96; } 2>/dev/null || true
+    rig_set_screen_size "$screen_before" 2>/dev/null || true
   fi
 }
 trap cleanup EXIT
@@ -32,8 +32,7 @@ if [ -z "${DISPLAY:-}" ]; then
   xorg_start "$STATE/xorg.log"
   own_xorg=1
   export DISPLAY=$XORG_DISPLAY
-  xrandr -s "$RIG_HOME_SCREEN"
-  xrandr --dpi 96
+  rig_set_screen_size "$RIG_HOME_SCREEN"
   echo "run: no DISPLAY; started a private X server on $DISPLAY"
 else
   screen_before=$(xrandr --current 2>/dev/null | sed -n 's/.*current \([0-9]*\) x \([0-9]*\).*/\1x\2/p')

@@ -7,28 +7,11 @@
 
 #include "winkit/Exceptions.h"
 #include "winkit/Streams.h"
+#include "winkit/ComPtr.h"
 #include "winkit/Module.h"
 
 namespace winkit {
 namespace {
-
-// Releases a COM interface once.
-template <typename Interface>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr() {
-        if (pointer_) pointer_->Release();
-    }
-    Interface* operator->() const { return pointer_; }
-    Interface* get() const { return pointer_; }
-    Interface** out() { return &pointer_; }
-
-private:
-    Interface* pointer_ = nullptr;
-};
 
 void Check(HRESULT result) {
     if (FAILED(result)) throw EInvalidGraphic("JPEG image is not valid");

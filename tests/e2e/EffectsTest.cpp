@@ -10,35 +10,23 @@
 
 #include "LauncherFixture.h"
 #include "OpacityWatch.h"
+#include "StoredLayout.h"
 #include "winkit/TextConversion.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// The window's outer height as stored: the background's rows run over it.
-constexpr int OuterHeight = 523;
-constexpr SIZE PictureSize{145, 130};
-constexpr POINT Pictures[] = {
-    {8, 8},     {160, 8},   {312, 8},   {464, 8}, {617, 8},   {8, 168},   {160, 168},
-    {312, 168}, {464, 168}, {617, 168}, {8, 328}, {160, 328}, {312, 328}, {464, 328},
-};
-// Each tile's caption button lies under its picture.
-constexpr int PictureToButton = 136;
-constexpr SIZE TileButtonSize{145, 17};
-constexpr RECT ClockBounds{617, 328, 617 + 145, 328 + 65};
-constexpr RECT ExitButtonBounds{617, 408, 617 + 145, 408 + 73};
-
-RECT PictureRect(POINT at) { return {at.x, at.y, at.x + PictureSize.cx, at.y + PictureSize.cy}; }
-
-RECT TileButtonRect(POINT picture) {
-    const int top = picture.y + PictureToButton;
-    return {picture.x, top, picture.x + TileButtonSize.cx, top + TileButtonSize.cy};
-}
+using e2e::layout::ClockBounds;
+using e2e::layout::ExitButtonBounds;
+using e2e::layout::OuterHeight;
+using e2e::layout::PictureRect;
+using e2e::layout::TileButtonRect;
+using e2e::layout::Tiles;
 
 std::vector<RECT> AllButtons() {
     std::vector<RECT> buttons;
-    for (const POINT picture : Pictures) buttons.push_back(TileButtonRect(picture));
+    for (const auto& tile : Tiles) buttons.push_back(TileButtonRect(tile));
     buttons.push_back(ClockBounds);
     buttons.push_back(ExitButtonBounds);
     return buttons;
@@ -121,9 +109,9 @@ TEST_F(Effects, PaintDrawsTheBackgroundAroundThePicturesAndFadesInTo252) {
     const rig::Image repainted = rig::Screenshot();
     repainted.SavePng(L"effects-repaint.png");
     ASSERT_NO_FATAL_FAILURE(ExpectBackgroundMargins(repainted));
-    for (const POINT at : Pictures) {
-        SCOPED_TRACE("picture at " + std::to_string(at.x) + "," + std::to_string(at.y));
-        const RECT picture = PictureRect(at);
+    for (const auto& tile : Tiles) {
+        SCOPED_TRACE("picture at " + std::to_string(tile.picture.x) + "," + std::to_string(tile.picture.y));
+        const RECT picture = PictureRect(tile);
         bool showsPicture = false;  // the background has neither green nor blue
         for (int y = picture.top; y < picture.bottom; ++y) {
             for (int x = picture.left; x < picture.right; ++x) {
@@ -154,7 +142,7 @@ TEST_F(Effects, ButtonCornersShowTheBackgroundAndTakeNoClicks) {
     }
 
     // A click there reaches the window behind, which starts nothing.
-    const RECT tile = TileButtonRect(Pictures[0]);
+    const RECT tile = TileButtonRect(Tiles[0]);
     std::vector<POINT> clicks = Corners(tile);
     clicks.push_back(Corners(ExitButtonBounds).front());
     for (const POINT corner : clicks) {

@@ -8,13 +8,14 @@
 
 #include "LauncherFixture.h"
 #include "OpacityWatch.h"
+#include "StoredLayout.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr wchar_t Question[] = L" Egész biztosan kilépsz ? ";
-constexpr RECT ExitButtonBounds{617, 408, 617 + 145, 408 + 73};
+using e2e::layout::ExitButtonBounds;
 
 class Lifecycle : public LauncherFixture {
 protected:

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "LauncherFixture.h"
+#include "PictureLikeness.h"
 #include "SourceTree.h"
+#include "StoredLayout.h"
 #include "player/format/Projector.h"
 #include "winkit/TextConversion.h"
 
@@ -19,43 +21,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Tile {
-    const wchar_t* caption;
-    const char* movie;
-    POINT picture;  // client coordinates; the caption button lies 136 pixels lower
-};
+using e2e::layout::PictureRect;
+using e2e::layout::Tile;
+using e2e::layout::TileOf;
+using e2e::layout::Tiles;
 
-// In game-number order.
-// The table keeps its columns.
-// clang-format off
-constexpr Tile Tiles[] = {
-    {L"G-Ball", "GBall", {8, 8}},         {L"Cannon Ball", "Cannon", {160, 8}},
-    {L"Bola", "Bile2", {312, 8}},         {L"Bowling", "Bowling", {464, 8}},
-    {L"Crossword", "Crossword", {617, 8}}, {L"Cucaracha", "Cucaracha", {8, 168}},
-    {L"Diam", "Diam", {160, 168}},         {L"Magic Balls", "MagicBalls", {312, 168}},
-    {L"Mumu", "Mumu", {464, 168}},         {L"Numbles", "Numbers", {617, 168}},
-    {L"Piskvorky", "Piskvorky", {8, 328}}, {L"Simon", "Simon", {160, 328}},
-    {L"Twins", "Twins", {312, 328}},       {L"Word Search", "Word", {464, 328}},
-};
-// clang-format on
-constexpr SIZE PictureSize{145, 130};
-constexpr SIZE TileButtonSize{145, 17};
-constexpr RECT ClockButton{617, 328, 617 + 145, 328 + 65};
-
-const Tile& TileOf(std::wstring_view caption) {
-    for (const Tile& tile : Tiles)
-        if (caption == tile.caption) return tile;
-    throw std::invalid_argument("no such tile");
-}
-
-RECT PictureRect(const Tile& tile) {
-    return {tile.picture.x, tile.picture.y, tile.picture.x + PictureSize.cx, tile.picture.y + PictureSize.cy};
-}
-
-RECT ButtonRect(const Tile& tile) {
-    const int top = tile.picture.y + 136;
-    return {tile.picture.x, top, tile.picture.x + TileButtonSize.cx, top + TileButtonSize.cy};
-}
+RECT ButtonRect(const Tile& tile) { return e2e::layout::TileButtonRect(tile); }
 
 // What a launch of the movie must leave on disk: the player, the movie and
 // the trailer.
@@ -171,7 +142,7 @@ protected:
                 if (pictures[a] == pictures[b])
                     missing << winkit::Utf8(Tiles[a].caption) << " and " << winkit::Utf8(Tiles[b].caption)
                             << " look alike; ";
-        std::vector<std::wstring> captions{L"Kilépés"};
+        std::vector<std::wstring> captions{e2e::layout::ExitCaption};
         for (const Tile& tile : Tiles) captions.push_back(tile.caption);
         for (const std::wstring& caption : captions) {
             // Inside its edges a button's face is plain unless its caption is drawn.
@@ -203,15 +174,18 @@ protected:
 TEST_F(MainWindow, OpensCentredOnTheSwitchedScreenWithItsCaption) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const RECT outer = rig::WindowRect(window_);
-    EXPECT_EQ(outer.left, 122);
-    EXPECT_EQ(outer.top, 122);
-    EXPECT_EQ(outer.right, 902);
-    EXPECT_EQ(outer.bottom, 645);
+    // Centred on the 1024x768 the launcher switched to.
+    using e2e::layout::OuterHeight;
+    using e2e::layout::OuterWidth;
+    EXPECT_EQ(outer.left, (1024 - OuterWidth) / 2);
+    EXPECT_EQ(outer.top, (768 - OuterHeight) / 2);
+    EXPECT_EQ(outer.right, (1024 - OuterWidth) / 2 + OuterWidth);
+    EXPECT_EQ(outer.bottom, (768 - OuterHeight) / 2 + OuterHeight);
     EXPECT_EQ(rig::ClassName(window_), L"TForm1");
     EXPECT_EQ(rig::WindowText(window_), std::wstring(28, L' ') + L"Flash játékok anyának, így legalább békénhagy.... ");
 }
 
-TEST_F(MainWindow, ShowsEveryPictureAndCaption) {
+TEST_F(MainWindow, ShowsEveryGamesOwnPictureAndEveryCaption) {
     ASSERT_NO_FATAL_FAILURE(Start());
     for (const Tile& tile : Tiles) {
         HWND button = Button(tile.caption);
@@ -220,7 +194,7 @@ TEST_F(MainWindow, ShowsEveryPictureAndCaption) {
         const RECT expected = ScreenBounds(ButtonRect(tile));
         EXPECT_TRUE(EqualRect(&bounds, &expected)) << winkit::Utf8(tile.caption) << " is not where the layout puts it";
     }
-    ASSERT_NE(Button(L"Kilépés"), nullptr);
+    ASSERT_NE(Button(e2e::layout::ExitCaption), nullptr);
 
     // The controls paint after the window first answers: give them a moment.
     std::optional<rig::Image> screen;
@@ -233,6 +207,23 @@ TEST_F(MainWindow, ShowsEveryPictureAndCaption) {
         5s, 250ms);
     screen->SavePng(L"main-window.png");
     EXPECT_EQ(missing, "");
+
+    // Each tile's picture is its own game's, not another's.
+    std::vector<e2e::Likeness> pictures;
+    for (const Tile& tile : Tiles)
+        pictures.push_back(
+            e2e::LikenessOfJpeg(e2e::SourcePath(std::string("assets/pictures/") + tile.movie + ".jpg").wstring(),
+                                e2e::layout::PictureSize));
+    for (const Tile& tile : Tiles) {
+        const e2e::Likeness shown = e2e::LikenessOf(*screen, ScreenBounds(PictureRect(tile)));
+        std::size_t nearest = 0;
+        for (std::size_t i = 1; i < pictures.size(); ++i)
+            if (e2e::Difference(shown, pictures[i]) < e2e::Difference(shown, pictures[nearest])) nearest = i;
+        EXPECT_STREQ(Tiles[nearest].movie, tile.movie)
+            << winkit::Utf8(tile.caption) << "'s tile shows the picture of " << Tiles[nearest].movie
+            << " (differences: own " << e2e::Difference(shown, pictures[&tile - Tiles]) << ", that one "
+            << e2e::Difference(shown, pictures[nearest]) << ")";
+    }
 }
 
 TEST_F(MainWindow, EveryPictureAndEveryButtonStartsItsOwnGame) {
@@ -249,7 +240,7 @@ TEST_F(MainWindow, EveryPictureAndEveryButtonStartsItsOwnGame) {
 
 TEST_F(MainWindow, DisabledClockTakesNoClick) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    ClickInside(ClockButton);
+    ClickInside(e2e::layout::ClockBounds);
     Sleep(1500);
     EXPECT_EQ(FindWindowW(L"JatekokPlayer", nullptr), nullptr);
     EXPECT_FALSE(std::filesystem::exists(ProjectorImage()));

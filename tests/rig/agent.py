@@ -9,12 +9,12 @@ line back ("ok ..." or "error ..."). Commands:
   key XID KEYSYM...           focus X window XID, then press each xdotool keysym
   screenshot PATH             root window as a binary PPM at PATH
   screen-size                 "W H" of the X screen
-  set-screen-size W H         xrandr -s WxH, then --dpi 96
+  set-screen-size W H         the X screen to WxH at 96 dpi (common.sh)
   depth                       "DEPTH BITS_PER_PIXEL" of the root window
   logoff [unprivileged]       start "wineboot -e" against the test's prefix
   logoff-result MILLISECONDS  exit code of the last logoff, once it has ended
 
-Usage: agent.py PORT_FILE  (environment: DISPLAY, RIG_ENV_* as written by
+Usage: agent.py PORT_FILE  (environment: DISPLAY, RIG_WINE_* as written by
 rig-start.sh). The chosen port is written to PORT_FILE once it listens.
 """
 
@@ -114,14 +114,13 @@ def screen_size():
     return f"{found[1]} {found[2]}"
 
 
+COMMON_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "common.sh")
+
+
 def set_screen_size(width, height):
-    # --dpi: Wine shrinks the reported millimetres with every switch to a
-    # smaller mode; left alone they reach 0 and the next switch fails.
-    # Separate calls, before and after: given together with -s, xrandr
-    # leaves the size alone.
-    run("xrandr", "--dpi", "96")
-    run("xrandr", "-s", f"{number(width)}x{number(height)}")
-    run("xrandr", "--dpi", "96")
+    # The rig's one way to change the screen, dpi and all.
+    run("bash", "-c", 'source "$1" && rig_set_screen_size "$2"', "agent",
+        COMMON_SH, f"{number(width)}x{number(height)}")
     return ""
 
 
@@ -135,8 +134,8 @@ def depth():
 def logoff(who="default"):
     global _logoff
     prefix_command = {
-        "default": os.environ["RIG_ENV_WINE_DEFAULT"],
-        "unprivileged": os.environ["RIG_ENV_WINE_UNPRIVILEGED"],
+        "default": os.environ["RIG_WINE_DEFAULT"],
+        "unprivileged": os.environ["RIG_WINE_UNPRIVILEGED"],
     }[who]
     with _logoff_lock:
         if _logoff is not None and _logoff.poll() is None:

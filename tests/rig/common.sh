@@ -11,6 +11,16 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEDEBUG=${WINEDEBUG:--all}
 
 rig_log() { echo "rig: $*" >&2; }
+
+# Sets the X screen to SIZE (WxH) at 96 dots per inch: rig-start.sh, the
+# reset after every test (run-test.sh) and the agent's set-screen-size all
+# come here. Wine shrinks the screen's millimetres at every switch to a
+# smaller mode, and at 0 mm neither Wine nor xrandr can switch any more: the
+# dpi is set before and after the size, each in a call of its own
+# ("xrandr -s S --dpi D" in one call leaves the size alone).
+rig_set_screen_size() {
+  xrandr --dpi 96 && xrandr -s "$1" && xrandr --dpi 96
+}
 rig_fail() { rig_log "$*"; exit 1; }
 
 # The folder Wine keeps a prefix's server socket in is named after the

@@ -19,8 +19,7 @@ chmod 755 "$RIG_SHARED"
 
 xorg_start "$RIG_DIR/xorg.log"
 export DISPLAY=$XORG_DISPLAY
-xrandr -s "$RIG_HOME_SCREEN"
-xrandr --dpi 96
+rig_set_screen_size "$RIG_HOME_SCREEN"
 
 # Written before anything slow, so that rig-stop.sh finds the server if the
 # prefix fails to come up.
@@ -45,8 +44,8 @@ wine_make_prefix "$WINEPREFIX"
 
 # The agent runs logoffs itself, with these command lines (an unprivileged
 # test runs Wine as another user in another prefix).
-export RIG_ENV_WINE_DEFAULT="env DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX WINEDEBUG=-all $WINE64"
-export RIG_ENV_WINE_UNPRIVILEGED="$(rig_as_user_command) $WINE64"
+export RIG_WINE_DEFAULT="env DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX WINEDEBUG=-all $WINE64"
+export RIG_WINE_UNPRIVILEGED="$(rig_as_user_command) $WINE64"
 rm -f "$RIG_DIR/agent.port"
 env -u WINEPREFIX /usr/bin/python3 "$RIG_SOURCE/agent.py" "$RIG_DIR/agent.port" \
   </dev/null >"$RIG_DIR/agent.log" 2>&1 &

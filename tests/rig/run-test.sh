@@ -44,12 +44,8 @@ kill_leftovers() {
 }
 
 # A mode change outlives the program that made it.
-# Wine shrinks the screen's millimetres at every switch to a smaller mode, and
-# at 0 mm neither Wine nor xrandr can switch any more: the dpi is set before
-# and after the size, each in a call of its own ("xrandr -s S --dpi D" in one
-# call leaves the size alone).
 reset_screen() {
-  { xrandr --dpi 96 && xrandr -s "$RIG_HOME_SCREEN" && xrandr --dpi 96; } 2>/dev/null || rig_log "xrandr reset failed"
+  rig_set_screen_size "$RIG_HOME_SCREEN" 2>/dev/null || rig_log "xrandr reset failed"
 }
 
 if [ $unprivileged = 1 ]; then

@@ -1,3 +1,6 @@
+// LaunchGame with the real player: the start, the wait and its end. The
+// launcher's part runs in this process; the player is a process of its own
+// whose window the tests find and close.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +11,7 @@
 #include "launcher/LaunchGame.h"
 #include "launcher/ProcessStart.h"
 #include "launcher/ProjectorImage.h"
+#include "rig/Wait.h"
 #include "support/ScratchFolder.h"
 #include "winkit/Handles.h"
 #include "winkit/SysUtils.h"
@@ -19,19 +23,10 @@ namespace {
 
 constexpr char PlayerClass[] = "JatekokPlayer";
 
-template <typename Predicate>
-bool WaitUntil(Predicate done, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 HWND WaitForPlayerWindow() {
     HWND window = nullptr;
-    WaitUntil([&] { return (window = ::FindWindowA(PlayerClass, nullptr)) != nullptr && ::IsWindowVisible(window); });
+    rig::WaitUntil(
+        [&] { return (window = ::FindWindowA(PlayerClass, nullptr)) != nullptr && ::IsWindowVisible(window); }, 20s);
     return window;
 }
 
@@ -45,7 +40,11 @@ void KillProcessOf(HWND window) {
 // Runs LaunchGame on a thread of its own, since it blocks until the player ends.
 class Launch {
 public:
-    explicit Launch(const char* movie) : thread_([this, movie] { LaunchGame(movie); finished_ = true; }) {}
+    explicit Launch(const char* movie)
+        : thread_([this, movie] {
+              LaunchGame(movie);
+              finished_ = true;
+          }) {}
     ~Launch() {
         while (!finished_) {  // never leave a player behind a failed test
             if (HWND window = ::FindWindowA(PlayerClass, nullptr)) KillProcessOf(window);
@@ -54,7 +53,9 @@ public:
         thread_.join();
     }
     bool Finished() const { return finished_; }
-    bool WaitFinished() { return WaitUntil([this] { return Finished(); }, 10s); }
+    bool WaitFinished() {
+        return rig::WaitUntil([this] { return Finished(); }, 10s);
+    }
 
 private:
     std::atomic<bool> finished_{false};

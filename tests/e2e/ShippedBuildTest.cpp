@@ -9,6 +9,7 @@
 #include "LauncherFixture.h"
 #include "OpacityWatch.h"
 #include "SourceTree.h"
+#include "StoredLayout.h"
 #include "winkit/TextConversion.h"
 
 using namespace std::chrono_literals;
@@ -38,8 +39,8 @@ TEST_F(Shipped32, StartsPlaysAGameAndEndsAtTheQuestion) {
     // Its first paint, pictures and fade-in included, ends at 252.
     ASSERT_TRUE(rig::WaitUntil([&] { return OpacityOf(window_) == 252; }, 60s));
     const RECT outer = rig::WindowRect(window_);
-    EXPECT_EQ(outer.left, 122);
-    EXPECT_EQ(outer.top, 122);
+    EXPECT_EQ(outer.left, (1024 - e2e::layout::OuterWidth) / 2);
+    EXPECT_EQ(outer.top, (768 - e2e::layout::OuterHeight) / 2);
     EXPECT_TRUE(DisplayBecomes(GameScreen));
     const auto buttons = rig::Children(window_);
     EXPECT_EQ(buttons.size(), 16u);
@@ -47,7 +48,8 @@ TEST_F(Shipped32, StartsPlaysAGameAndEndsAtTheQuestion) {
     ClientToScreen(window_, &clientOrigin_);
 
     // The Mumu tile's picture: the smallest movie.
-    const POINT mumu = OnScreen({464 + 72, 168 + 65});
+    const RECT picture = e2e::layout::PictureRect(e2e::layout::TileOf(L"Mumu"));
+    const POINT mumu = OnScreen({(picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2});
     rig::Click(mumu.x, mumu.y);
     HWND player = nullptr;
     ASSERT_TRUE(rig::WaitUntil([&] { return (player = FindWindowW(L"JatekokPlayer", nullptr)) != nullptr; }, 120s))
@@ -59,13 +61,13 @@ TEST_F(Shipped32, StartsPlaysAGameAndEndsAtTheQuestion) {
     EXPECT_EQ(playerFrame.top, 1);
     const auto image = testsupport::ReadAll(ProjectorImage());
     EXPECT_EQ(MachineOf(image), I386) << "Proba.exe is not a 32-bit program";
-    EXPECT_EQ(image.size(), 1'581'056u + 12'012u + 8u);
+    EXPECT_EQ(image.size(), JATEKOK_PLAYER_IMAGE_SIZE + 12'012u + 8u);
 
     rig::Key(player, "alt+F4");
     ASSERT_TRUE(rig::WaitUntil([&] { return !IsWindow(player); }, 60s)) << "the player did not end";
     ASSERT_TRUE(Answers(window_, 60s)) << "the launcher did not come back after the game";
 
-    HWND exitButton = rig::Child(window_, {.text = L"Kilépés"});
+    HWND exitButton = rig::Child(window_, {.text = e2e::layout::ExitCaption});
     ASSERT_NE(exitButton, nullptr);
     rig::ClickCenter(exitButton);
     HWND question = rig::WaitForWindow(launcher_->Id(), {.className = L"#32770"}, 60s);

@@ -27,6 +27,11 @@ constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 constexpr Rgba kBlack{0, 0, 0, 255};
+struct PixelCase {
+    int x, y;
+    Rgba expected;
+};
+
 const render::Matrix kTwipsToPixels = render::Matrix::scale(1.0 / 20);
 
 // A closed polygon in twips, fill 1 on the right of its edges.

@@ -14,11 +14,6 @@ using render::ShapeBuilder;
 
 namespace {
 
-struct PixelCase {
-    int x, y;
-    Rgba expected;
-};
-
 TEST(RenderSolidSquare, LandsOnItsPixelsWithCrispEdgesAtWholePixels) {
     Canvas canvas(20, 20);
     canvas.clear(kWhite);
@@ -145,26 +140,20 @@ TEST(RenderHitTest, FindsFillsHolesAndStrokes) {
 TEST(RenderMorph, HalfwayIsBetweenStartAndEndInPlaceAndColour) {
     // A 5-pixel square moving from x 0 to x 10 px while turning from red to blue.
     using Step = render::MorphShape::Step;
-    auto move = [](Point a, Point b) {
+    auto edge = [](Point a0, Point a1, Point b0, Point b1) {
         Step s;
-        s.kind = Step::Kind::Move;
-        s.start.to = a;
-        s.end.to = b;
-        return s;
-    };
-    auto edge = [](Point a, Point b) {
-        Step s;
-        s.start.to = a;
-        s.end.to = b;
+        s.start = {a0, a0, a1, false};
+        s.end = {b0, b0, b1, false};
         return s;
     };
     Step styles;
     styles.kind = Step::Kind::Styles;
-    styles.setFill1 = true;
     styles.fill1 = 1;
     render::MorphShape morph({{FillStyle::solid(kRed), FillStyle::solid(kBlue)}}, {},
-                             {styles, move({0, 0}, {200, 0}), edge({100, 0}, {300, 0}), edge({100, 100}, {300, 100}),
-                              edge({0, 100}, {200, 100}), edge({0, 0}, {200, 0})});
+                             {styles, edge({0, 0}, {100, 0}, {200, 0}, {300, 0}),
+                              edge({100, 0}, {100, 100}, {300, 0}, {300, 100}),
+                              edge({100, 100}, {0, 100}, {300, 100}, {200, 100}),
+                              edge({0, 100}, {0, 0}, {200, 100}, {200, 0})});
     render::Shape half = morph.at(32768);
     Canvas canvas(20, 10);
     canvas.clear(kWhite);

@@ -12,7 +12,7 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S "$REPO" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$REPO/cmake/mingw-x86_64.cmake" >/dev/null
 fi
 # rig_probe: the rig keeps Wine's desktop alive with it between programs.
-cmake --build "$BUILD_DIR" -j2 --target Jatekok rig_probe bench_projector bench_paint bench_startup \
+cmake --build "$BUILD_DIR" -j2 --target Jatekok rig_probe bench_projector bench_paint bench_startup bench_render \
   bench_minimal_window
 BUILD_DIR=$(realpath "$BUILD_DIR")
 
@@ -30,7 +30,7 @@ trap 'bash "$RIG/rig-stop.sh" "$BUILD_DIR"' EXIT
 
 # Each one in a fresh working folder, with the screen reset afterwards.
 status=0
-for bench in bench_projector bench_paint bench_startup; do
+for bench in bench_projector bench_paint bench_startup bench_render; do
   echo
   echo "== $bench"
   bash "$RIG/run-test.sh" --build "$BUILD_DIR" --name "$bench" --timeout 600 -- "$BUILD_DIR/$bench.exe" ||

@@ -65,6 +65,7 @@ Rgba premultiply(Rgba c) {
 }
 
 Rgba unpremultiply(Rgba c) {
+    if (c.a == 255) return c;
     if (c.a == 0) return {0, 0, 0, 0};
     auto u = [&](uint8_t v) { return uint8_t(std::min(255, (v * 255 + c.a / 2) / c.a)); };
     return {u(c.r), u(c.g), u(c.b), c.a};

@@ -25,11 +25,18 @@ private:
     void span(int y, const Sampler& sampler, int x0, int x1, const float* coverage);
     void finishRow(int y, int x0, int x1);
 
+    // Rows of the canvas's width, kept between drawings (one set a thread);
+    // zero outside a pass, since each row is cleared as it is finished.
+    struct Rows {
+        std::vector<float> color;  // premultiplied r, g, b, a per pixel, 0..255
+        std::vector<float> taken;  // coverage already given to fills
+        std::vector<uint32_t> fetched;
+    };
+    static Rows& rows(int width);
+
     Canvas& canvas_;
     Canvas::Target target_;
-    std::vector<float> color_;  // premultiplied r, g, b, a per pixel, 0..255
-    std::vector<float> taken_;  // coverage already given to fills
-    std::vector<uint32_t> fetched_;
+    Rows& rows_;
 };
 
 }  // namespace render

@@ -90,7 +90,7 @@ void draw(Canvas& canvas, const Shape& shape, const DrawContext& context) {
     if (m.invertible()) margin += 2 / std::max(m.meanScale(), 1e-9);
     if (offCanvas(shape.bounds(), margin, m, canvas)) return;
 
-    Rasterizer raster;
+    thread_local Rasterizer raster;
     Composer composer(canvas);
     for (const Shape::Group& group : shape.groups()) {
         raster.reset(canvas.width(), canvas.height());
@@ -119,7 +119,7 @@ void draw(Canvas& canvas, const Shape& shape, const DrawContext& context) {
 void drawGlyphs(Canvas& canvas, const std::vector<PlacedGlyph>& glyphs, Rgba color, const Matrix& matrix,
                 const ColorTransform& colorTransform) {
     if (canvas.width() == 0 || canvas.height() == 0 || glyphs.empty()) return;
-    Rasterizer raster;
+    thread_local Rasterizer raster;
     raster.reset(canvas.width(), canvas.height());
     FillRule rule = FillRule::EvenOdd;
     // Each glyph a fill of its own, all in the same paint: where glyphs

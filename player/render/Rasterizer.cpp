@@ -12,8 +12,12 @@ void Rasterizer::reset(int width, int height) {
     height_ = std::max(height, 0);
     segments_.clear();
     slots_.clear();
-    // Stale cells cannot survive: a sweep clears every cell it touched.
-    cells_.assign(std::size_t(width_ + 2) * std::max<std::size_t>(1, cells_.size() / std::size_t(width_ + 2)), 0.0f);
+    // A sweep leaves every cell it touched at zero again, so only a change of
+    // width needs them cleared.
+    if (cellsWidth_ != width_) {
+        cells_.clear();
+        cellsWidth_ = width_;
+    }
 }
 
 void Rasterizer::addQuad(int fill, Point a, Point control, Point b) {

@@ -47,7 +47,7 @@ private:
     int slotFor(int fill);
     void accumulate(float* cells, float xa, float xb, float d, Slot& slot);
 
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0, cellsWidth_ = -1;
     std::vector<Segment> segments_;
     std::vector<Segment*> active_;
     std::vector<float> cells_;          // one row of width + 2 cells per slot
@@ -99,11 +99,13 @@ void Rasterizer::sweep(FillRule rule, Span&& span, RowDone&& rowDone) {
                 for (int x = x0; x < x1; ++x) {
                     sum += cells[x];
                     float c = std::abs(sum);
-                    if (rule == FillRule::EvenOdd) {
-                        c -= 2 * std::floor(c * 0.5f);
-                        if (c > 1) c = 2 - c;
-                    } else if (c > 1) {
-                        c = 1;
+                    if (c > 1) {
+                        if (rule == FillRule::EvenOdd) {
+                            c -= 2 * std::floor(c * 0.5f);
+                            if (c > 1) c = 2 - c;
+                        } else {
+                            c = 1;
+                        }
                     }
                     cells[x] = c;
                 }

@@ -18,31 +18,25 @@ double toSrgb(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c
 // interpolation space asked for; premultiplied for the table.
 uint32_t gradientColor(const std::vector<GradientStop>& stops, const std::vector<Rgba>& colors, int i,
                        Interpolation interpolation) {
-    // Stops are taken in their order; a ratio below its predecessor's is
-    // raised to it, so the colour jumps there instead of running backwards.
-    std::size_t k = 0;
-    int prevRatio = stops[0].ratio;
-    if (i <= prevRatio) return packPremultiplied(premultiply(colors[0]));
-    for (k = 1; k < stops.size(); ++k) {
-        int ratio = std::max<int>(stops[k].ratio, prevRatio);
-        if (i <= ratio) {
-            double f = ratio == prevRatio ? 1.0 : double(i - prevRatio) / (ratio - prevRatio);
-            Rgba a = colors[k - 1], b = colors[k];
-            Rgba c;
-            auto mix = [&](uint8_t ca, uint8_t cb) {
-                if (interpolation == Interpolation::LinearRgb) {
-                    double la = toLinear(ca / 255.0), lb = toLinear(cb / 255.0);
-                    return uint8_t(std::lround(toSrgb(la + (lb - la) * f) * 255));
-                }
-                return uint8_t(std::lround(ca + (cb - ca) * f));
-            };
-            c.r = mix(a.r, b.r);
-            c.g = mix(a.g, b.g);
-            c.b = mix(a.b, b.b);
-            c.a = uint8_t(std::lround(a.a + (b.a - a.a) * f));
-            return packPremultiplied(premultiply(c));
-        }
-        prevRatio = ratio;
+    // Stops are taken in their order, ratios as given even when one is
+    // below its predecessor: the first stop whose ratio reaches i closes the
+    // span i lies in, and the span opens at the stop before it. Before the
+    // first ratio the first colour; past every ratio the last.
+    if (i < stops[0].ratio) return packPremultiplied(premultiply(colors[0]));
+    for (std::size_t k = 1; k < stops.size(); ++k) {
+        int from = stops[k - 1].ratio, to = stops[k].ratio;
+        if (i > to) continue;
+        double f = to == from ? 1.0 : std::clamp(double(i - from) / (to - from), 0.0, 1.0);
+        Rgba a = colors[k - 1], b = colors[k];
+        auto mix = [&](uint8_t ca, uint8_t cb) {
+            if (interpolation == Interpolation::LinearRgb) {
+                double la = toLinear(ca / 255.0), lb = toLinear(cb / 255.0);
+                return uint8_t(std::lround(toSrgb(la + (lb - la) * f) * 255));
+            }
+            return uint8_t(std::lround(ca + (cb - ca) * f));
+        };
+        return packPremultiplied(
+            premultiply({mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), uint8_t(std::lround(a.a + (b.a - a.a) * f))}));
     }
     return packPremultiplied(premultiply(colors.back()));
 }

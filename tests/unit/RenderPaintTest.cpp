@@ -67,13 +67,35 @@ TEST(RenderLinearGradient, LinearRgbInterpolationIsLighterInTheMiddle) {
     EXPECT_NEAR(at(linear, 10, 0).r, 192, 6);
 }
 
-TEST(RenderLinearGradient, RatiosPlaceTheStops) {
-    FillStyle f = linearGradient(0, 400, render::Spread::Pad, kRed, kBlue);
-    f.gradient.stops = {{0, kRed}, {128, kRed}, {128, kBlue}, {255, kBlue}};
-    Canvas canvas(20, 2);
-    draw(canvas, rect(0, 0, 400, 40, f));
-    EXPECT_EQ(at(canvas, 8, 0), kRed);
-    EXPECT_EQ(at(canvas, 11, 0), kBlue);
+struct StopsCase {
+    std::vector<render::GradientStop> stops;
+    int x;  // pixel; the gradient's table position at its centre is x, past 255 the end
+    Rgba expected;
+};
+
+TEST(RenderLinearGradient, StopsInTheirOrderEvenWhenRatiosRepeatOrRunBackwards) {
+    const Rgba green{0, 255, 0, 255}, cyan{0, 255, 255, 255}, magenta{255, 0, 255, 255}, yellow{255, 255, 0, 255};
+    const std::vector<render::GradientStop> backwards = {{31, kRed},       {80, green}, {50, cyan},
+                                                         {100, magenta}, {200, kBlue}, {150, yellow}};
+    const std::vector<render::GradientStop> equalEnds = {{0, kRed}, {0, kBlue}, {255, green}, {255, cyan}};
+    const std::vector<render::GradientStop> equalInside = {{70, kRed}, {70, kBlue}, {140, green}, {140, cyan}};
+    for (const StopsCase& c : std::vector<StopsCase>{
+             {{{0, kRed}, {128, kRed}, {128, kBlue}, {255, kBlue}}, 100, kRed},
+             {{{0, kRed}, {128, kRed}, {128, kBlue}, {255, kBlue}}, 140, kBlue},
+             {backwards, 10, kRed},                             // before the first ratio
+             {backwards, 60, mixed(kRed, green, 29.0 / 49)},   // 31..80
+             {backwards, 90, mixed(cyan, magenta, 40.0 / 50)},  // 80 closes nothing past it; 50..100 does
+             {backwards, 240, yellow},                          // past every ratio: the last stop
+             {equalEnds, 0, kBlue},
+             {equalEnds, 300, green},
+             {equalInside, 30, kRed},
+             {equalInside, 300, cyan}}) {
+        FillStyle f = linearGradient(0, 5120, render::Spread::Pad, kRed, kRed);
+        f.gradient.stops = c.stops;
+        Canvas canvas(320, 1);
+        draw(canvas, rect(0, 0, 6400, 20, f));
+        EXPECT_LE(distance(at(canvas, c.x, 0), c.expected), 3) << "pixel " << c.x << ": " << at(canvas, c.x, 0);
+    }
 }
 
 TEST(RenderRadialGradient, RunsFromTheCentreToTheRimAndFocalMovesTheStart) {

@@ -84,7 +84,7 @@ const std::vector<uint32_t>& sceneBitmap() {
 render::BitmapLookup sceneBitmaps() {
     return [](uint16_t id) -> std::optional<render::BitmapView> {
         if (id != 1) return std::nullopt;
-        return render::BitmapView{reinterpret_cast<const uint8_t*>(sceneBitmap().data()), 64, 64, 64 * 4};
+        return render::BitmapView{sceneBitmap().data(), 64, 64, 64};
     };
 }
 

@@ -52,23 +52,27 @@ Shape MorphShape::at(uint16_t ratio) const {
     ShapeBuilder builder;
     builder.newStyles(std::move(fills), std::move(lines));
     for (const Step& step : steps_) {
-        if (step.kind == Step::Kind::Styles) {
-            if (step.fill0) builder.setFill0(*step.fill0);
-            if (step.fill1) builder.setFill1(*step.fill1);
-            if (step.line) builder.setLine(*step.line);
-            continue;
+        switch (step.kind) {
+        case Step::Kind::Styles:
+            if (step.setFill0) builder.setFill0(step.fill0);
+            if (step.setFill1) builder.setFill1(step.fill1);
+            if (step.setLine) builder.setLine(step.line);
+            break;
+        case Step::Kind::Move: builder.moveTo(mix(step.start.to, step.end.to, f)); break;
+        case Step::Kind::Edge: {
+            // A straight edge paired with a curve bends as a curve whose
+            // control point sits halfway along it.
+            auto control = [](const Edge& e) {
+                return e.curved ? e.control : Point{(e.from.x + e.to.x) / 2, (e.from.y + e.to.y) / 2};
+            };
+            Point to = mix(step.start.to, step.end.to, f);
+            if (!step.start.curved && !step.end.curved)
+                builder.lineTo(to);
+            else
+                builder.curveTo(mix(control(step.start), control(step.end), f), to);
+            break;
         }
-        // A straight edge paired with a curve bends as a curve whose control
-        // point sits halfway along it.
-        auto control = [](const Edge& e) {
-            return e.curved ? e.control : Point{(e.from.x + e.to.x) / 2, (e.from.y + e.to.y) / 2};
-        };
-        builder.moveTo(mix(step.start.from, step.end.from, f));
-        Point to = mix(step.start.to, step.end.to, f);
-        if (!step.start.curved && !step.end.curved)
-            builder.lineTo(to);
-        else
-            builder.curveTo(mix(control(step.start), control(step.end), f), to);
+        }
     }
     return builder.build();
 }

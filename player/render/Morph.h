@@ -3,7 +3,6 @@
 // drawn at a ratio from 0 (start) to 65535 (end).
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "player/render/Shape.h"
@@ -24,12 +23,13 @@ struct MorphLineStyle {
 
 class MorphShape {
 public:
-    // In the start shape's order: a change of styles, or an edge of the
-    // start shape with its partner from the end shape.
+    // One record of the start shape's path with its partner from the end
+    // shape: a style change (moveTo positions, styles) or an edge.
     struct Step {
-        enum class Kind : uint8_t { Edge, Styles } kind = Kind::Edge;
-        Edge start, end;
-        std::optional<unsigned> fill0, fill1, line;  // Styles: those that change
+        enum class Kind : uint8_t { Move, Edge, Styles } kind = Kind::Edge;
+        Edge start, end;  // Move: only .to is read
+        unsigned fill0 = 0, fill1 = 0, line = 0;
+        bool setFill0 = false, setFill1 = false, setLine = false;
     };
 
     MorphShape(std::vector<MorphFillStyle> fills, std::vector<MorphLineStyle> lines, std::vector<Step> steps);

@@ -63,12 +63,11 @@ struct LineStyle {
     std::optional<FillStyle> fill;  // a fill style instead of the colour
 };
 
-// A decoded bitmap: 4 bytes a pixel, R, G, B, A premultiplied (the canvas's
-// layout), rows top down.
+// A decoded bitmap: premultiplied RGBA in the canvas's layout, rows top down.
 struct BitmapView {
-    const uint8_t* pixels = nullptr;
+    const uint32_t* pixels = nullptr;
     int width = 0, height = 0;
-    std::ptrdiff_t stride = 0;  // bytes from one row to the next
+    std::ptrdiff_t stride = 0;  // in pixels
 };
 
 // Finds the bitmap of a character id; nullopt when there is none, and the

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "player/render/Canvas.h"
 
@@ -165,11 +164,7 @@ void Sampler::fetchBitmap(int y, int x0, int x1, uint32_t* out) const {
         }
         return std::clamp(v, 0, n - 1);
     };
-    auto at = [&](int ix, int iy) {
-        uint32_t p;
-        std::memcpy(&p, bitmap_.pixels + std::ptrdiff_t(iy) * bitmap_.stride + 4 * ix, 4);
-        return p;
-    };
+    auto at = [&](int ix, int iy) { return bitmap_.pixels[std::ptrdiff_t(iy) * bitmap_.stride + ix]; };
     double px = x0 + 0.5, py = y + 0.5;
     double u = m.a * px + m.c * py + m.tx, v = m.b * px + m.d * py + m.ty;
     for (int x = x0; x < x1; ++x, u += m.a, v += m.b) {

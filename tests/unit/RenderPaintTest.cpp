@@ -128,7 +128,7 @@ struct BitmapFixture {
     render::BitmapLookup lookup() const {
         return [this](uint16_t id) -> std::optional<render::BitmapView> {
             if (id != 7) return std::nullopt;
-            return render::BitmapView{reinterpret_cast<const uint8_t*>(pixels.data()), 2, 2, 8};
+            return render::BitmapView{pixels.data(), 2, 2, 2};
         };
     }
     static FillStyle fill(bool repeat, bool smooth) {

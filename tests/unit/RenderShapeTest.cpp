@@ -73,6 +73,26 @@ TEST(RenderFillsMeeting, ShareTheirEdgeWithoutBackgroundShowingThrough) {
     EXPECT_EQ(at(canvas, 19, 19), (Rgba{0, 255, 0, 255}));
 }
 
+TEST(RenderStyleGroups, NewStyleArraysDrawAboveTheGroupBeforeWithItsStrokes) {
+    ShapeBuilder b;
+    render::LineStyle outline;
+    outline.width = 40;
+    outline.color = kBlack;
+    b.newStyles({FillStyle::solid(kRed)}, {outline});
+    b.setFill1(1);
+    b.setLine(1);
+    polygon(b, {{0, 0}, {200, 0}, {200, 200}, {0, 200}});  // red with a 2 px black outline
+    b.newStyles({FillStyle::solid(kBlue)}, {});
+    b.setFill1(1);
+    polygon(b, {{100, 100}, {300, 100}, {300, 300}, {100, 300}});  // blue, over both
+    Canvas canvas(20, 20);
+    canvas.clear(kWhite);
+    draw(canvas, b.build());
+    for (PixelCase c : std::vector<PixelCase>{{3, 3, kRed}, {9, 3, kBlack}, {10, 12, kBlue}, {12, 12, kBlue},
+                                              {16, 3, kWhite}})
+        EXPECT_EQ(at(canvas, c.x, c.y), c.expected) << c.x << "," << c.y;
+}
+
 TEST(RenderFillRules, OverlappingLoopsOfOneFillFollowTheRule) {
     // An outer square and an inner one drawn the same way round.
     auto build = [](render::FillRule rule) {
@@ -140,20 +160,26 @@ TEST(RenderHitTest, FindsFillsHolesAndStrokes) {
 TEST(RenderMorph, HalfwayIsBetweenStartAndEndInPlaceAndColour) {
     // A 5-pixel square moving from x 0 to x 10 px while turning from red to blue.
     using Step = render::MorphShape::Step;
-    auto edge = [](Point a0, Point a1, Point b0, Point b1) {
+    auto move = [](Point a, Point b) {
         Step s;
-        s.start = {a0, a0, a1, false};
-        s.end = {b0, b0, b1, false};
+        s.kind = Step::Kind::Move;
+        s.start.to = a;
+        s.end.to = b;
+        return s;
+    };
+    auto edge = [](Point a, Point b) {
+        Step s;
+        s.start.to = a;
+        s.end.to = b;
         return s;
     };
     Step styles;
     styles.kind = Step::Kind::Styles;
+    styles.setFill1 = true;
     styles.fill1 = 1;
     render::MorphShape morph({{FillStyle::solid(kRed), FillStyle::solid(kBlue)}}, {},
-                             {styles, edge({0, 0}, {100, 0}, {200, 0}, {300, 0}),
-                              edge({100, 0}, {100, 100}, {300, 0}, {300, 100}),
-                              edge({100, 100}, {0, 100}, {300, 100}, {200, 100}),
-                              edge({0, 100}, {0, 0}, {200, 100}, {200, 0})});
+                             {styles, move({0, 0}, {200, 0}), edge({100, 0}, {300, 0}), edge({100, 100}, {300, 100}),
+                              edge({0, 100}, {200, 100}), edge({0, 0}, {200, 0})});
     render::Shape half = morph.at(32768);
     Canvas canvas(20, 10);
     canvas.clear(kWhite);

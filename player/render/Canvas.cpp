@@ -1,5 +1,7 @@
 #include "player/render/Canvas.h"
 
+#include "player/render/Blend.h"
+
 #include <algorithm>
 
 namespace render {
@@ -25,15 +27,15 @@ void Canvas::copyToBgra(uint8_t* dst, std::ptrdiff_t dstStride) const {
     }
 }
 
-void Canvas::beginMask() { layers_.push_back({false, std::vector<uint8_t>(pixels_.size(), 0)}); }
+void Canvas::beginMask() { layers_.push_back({Layer::Kind::MaskDrawn, std::vector<uint8_t>(pixels_.size(), 0), {}}); }
 
 void Canvas::endMask() {
-    if (layers_.empty() || layers_.back().inForce) return;
+    if (layers_.empty() || layers_.back().kind != Layer::Kind::MaskDrawn) return;
     Layer& mask = layers_.back();
-    mask.inForce = true;
+    mask.kind = Layer::Kind::MaskInForce;
     // A mask inside a masked part shows only where both do.
     for (auto it = layers_.rbegin() + 1; it != layers_.rend(); ++it) {
-        if (!it->inForce) continue;
+        if (it->kind != Layer::Kind::MaskInForce) continue;
         for (std::size_t i = 0; i < mask.coverage.size(); ++i)
             mask.coverage[i] = uint8_t((mask.coverage[i] * it->coverage[i] + 127) / 255);
         break;
@@ -41,20 +43,46 @@ void Canvas::endMask() {
 }
 
 void Canvas::endMasked() {
-    if (!layers_.empty() && layers_.back().inForce) layers_.pop_back();
+    if (!layers_.empty() && layers_.back().kind == Layer::Kind::MaskInForce) layers_.pop_back();
+}
+
+void Canvas::beginLayer() { layers_.push_back({Layer::Kind::Pixels, {}, std::vector<uint32_t>(pixels_.size(), 0)}); }
+
+void Canvas::endLayer(BlendMode mode) {
+    if (layers_.empty() || layers_.back().kind != Layer::Kind::Pixels) return;
+    std::vector<uint32_t> group = std::move(layers_.back().pixels);
+    layers_.pop_back();
+    // Masks in force clipped the group as it was drawn.
+    Target below = target();
+    if (below.pixels == nullptr) {
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            uint32_t a = group[i] >> 24, m = below.maskCoverage[i];
+            if (a) below.maskCoverage[i] = uint8_t(m + (a * (255 - m) + 127) / 255);
+        }
+        return;
+    }
+    blendInto(below.pixels, group.data(), group.size(), mode);
 }
 
 Canvas::Target Canvas::target() {
     Target t;
     t.pixels = pixels_.data();
-    if (layers_.empty()) return t;
-    if (layers_.back().inForce) t.clip = layers_.back().coverage.data();
+    // Drawing goes to the innermost layer or mask being drawn; the innermost
+    // mask in force clips it, wherever it was opened.
+    bool found = false;
     for (auto it = layers_.rbegin(); it != layers_.rend(); ++it) {
-        if (!it->inForce) {
-            t.pixels = nullptr;
-            t.maskCoverage = it->coverage.data();
-            break;
+        if (it->kind == Layer::Kind::MaskInForce) {
+            if (!t.clip) t.clip = it->coverage.data();
+        } else if (!found) {
+            found = true;
+            if (it->kind == Layer::Kind::MaskDrawn) {
+                t.pixels = nullptr;
+                t.maskCoverage = it->coverage.data();
+            } else {
+                t.pixels = it->pixels.data();
+            }
         }
+        if (found && t.clip) break;
     }
     return t;
 }

@@ -6,6 +6,9 @@
 // Masks nest: beginMask(); draw the mask's shapes; endMask(); draw what it
 // masks; endMasked(). While a mask is being drawn only the coverage of its
 // shapes counts (colour and alpha do not), clipped by any mask around it.
+//
+// Layers gather a group drawn with a blend mode: beginLayer(); draw the
+// group; endLayer(mode) lays it onto what is below. They nest with masks.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +17,11 @@
 #include "player/render/Color.h"
 
 namespace render {
+
+enum class BlendMode : uint8_t {
+    Normal, Layer, Multiply, Screen, Lighten, Darken, Difference, Add, Subtract, Invert, Alpha, Erase, Overlay,
+    HardLight
+};
 
 class Canvas {
 public:
@@ -35,8 +43,10 @@ public:
     void beginMask();
     void endMask();
     void endMasked();
-    // How many masks are open (being drawn or in force): for a caller to
-    // close what it opened after an error.
+    void beginLayer();
+    void endLayer(BlendMode mode);
+    // How many masks and layers are open: for a caller to close what it
+    // opened after an error.
     std::size_t maskDepth() const { return layers_.size(); }
 
     // Where drawing goes now: the pixels, or the coverage of a mask being
@@ -51,8 +61,9 @@ public:
 
 private:
     struct Layer {
-        bool inForce = false;  // false while its shapes are being drawn
-        std::vector<uint8_t> coverage;
+        enum class Kind : uint8_t { MaskDrawn, MaskInForce, Pixels } kind = Kind::MaskDrawn;
+        std::vector<uint8_t> coverage;  // masks
+        std::vector<uint32_t> pixels;   // layers
     };
 
     int width_, height_;

@@ -66,6 +66,47 @@ TEST(RenderMask, AntiAliasedMaskEdgeLetsPartOfThePixelThrough) {
     EXPECT_NEAR(at(canvas, 5, 5).r, 128, 3);
 }
 
+struct BlendCase {
+    render::BlendMode mode;
+    Rgba expected;  // (100, 100, 200) laid on (200, 100, 50)
+};
+
+TEST(RenderLayer, BlendModesMixTheGroupWithWhatIsBelow) {
+    for (BlendCase c : std::vector<BlendCase>{{render::BlendMode::Normal, {100, 100, 200, 255}},
+                                              {render::BlendMode::Multiply, {78, 39, 39, 255}},
+                                              {render::BlendMode::Screen, {222, 161, 211, 255}},
+                                              {render::BlendMode::Lighten, {200, 100, 200, 255}},
+                                              {render::BlendMode::Darken, {100, 100, 50, 255}},
+                                              {render::BlendMode::Difference, {100, 0, 150, 255}},
+                                              {render::BlendMode::Add, {255, 200, 250, 255}},
+                                              {render::BlendMode::Subtract, {100, 0, 0, 255}},
+                                              {render::BlendMode::Invert, {55, 155, 205, 255}},
+                                              {render::BlendMode::Overlay, {188, 78, 78, 255}}}) {
+        Canvas canvas(10, 10);
+        canvas.clear({200, 100, 50, 255});
+        canvas.beginLayer();
+        draw(canvas, rect(0, 0, 100, 200, FillStyle::solid({100, 100, 200, 255})));
+        canvas.endLayer(c.mode);
+        EXPECT_LE(distance(at(canvas, 2, 2), c.expected), 2) << int(c.mode) << ": " << at(canvas, 2, 2);
+        EXPECT_EQ(at(canvas, 7, 2), (Rgba{200, 100, 50, 255})) << int(c.mode);  // outside the group
+        EXPECT_EQ(canvas.maskDepth(), 0u);
+    }
+}
+
+TEST(RenderLayer, GroupInsideAMaskIsClippedByIt) {
+    Canvas canvas(10, 10);
+    canvas.clear(kWhite);
+    canvas.beginMask();
+    draw(canvas, rect(0, 0, 100, 200, FillStyle::solid(kBlack)));
+    canvas.endMask();
+    canvas.beginLayer();
+    draw(canvas, rect(0, 0, 200, 200, FillStyle::solid(kRed)));
+    canvas.endLayer(render::BlendMode::Multiply);
+    canvas.endMasked();
+    EXPECT_EQ(at(canvas, 2, 2), kRed);
+    EXPECT_EQ(at(canvas, 7, 2), kWhite);
+}
+
 TEST(RenderCanvas, BgraCopyForThePlatformSwapsRedAndBlue) {
     Canvas canvas(2, 1);
     canvas.clear({10, 20, 30, 255});

@@ -83,7 +83,9 @@ void Rasterizer::sweep(FillRule rule, Span&& span, RowDone&& rowDone) {
             float ya = std::max(s.y0, top), yb = std::min(s.y1, bottom);
             if (yb <= ya) continue;
             float slope = (s.x1 - s.x0) / (s.y1 - s.y0);
-            float xa = s.x0 + (ya - s.y0) * slope, xb = s.x0 + (yb - s.y0) * slope;
+            // Rounding must not carry a point past the borders the line was clipped to.
+            float xa = std::clamp(s.x0 + (ya - s.y0) * slope, 0.0f, float(width_));
+            float xb = std::clamp(s.x0 + (yb - s.y0) * slope, 0.0f, float(width_));
             int slot = slotFor(s.fill);
             accumulate(&cells_[std::size_t(slot) * stride], xa, xb, (yb - ya) * s.dir, slots_[slot]);
         }

@@ -3,6 +3,8 @@
 // comparison: each fill of a shape becomes a path of its linked edges and a
 // brush, each line style a pen. Built once, like our shapes.
 #include <windows.h>
+// GDI+ needs what the lean Windows headers leave out.
+#include <objidl.h>
 
 #include <algorithm>
 namespace Gdiplus {

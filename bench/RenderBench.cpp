@@ -58,17 +58,23 @@ struct Renderers {
     }
 };
 
-// Pixels inside the seam scene's square where the green background shows.
-int seamLeaks(const render::Canvas& c) {
-    int leaks = 0;
-    for (int y = 14; y < 14 + 300; ++y)
-        for (int x = 15; x < 15 + 300; ++x) {
-            // Inside the square and its slanted bottom edge, away from its border.
-            double bottom = 11.7 + 350 - 35.0 * (x - 13.3) / 350;
-            if (y + 2 > bottom || x > 13.3 + 348) continue;
-            if (render::unpackPremultiplied(c.row(y)[x]).g > 8) ++leaks;
+struct SeamCount {
+    int leaks = 0;  // pixels where the green background shows
+    int mixed = 0;  // pixels of both red and blue: the seam drawn anti-aliased
+};
+
+// Inside the seam scene's square, away from its outer border.
+SeamCount countSeam(const render::Canvas& c) {
+    SeamCount n;
+    for (int y = 16; y < 300; ++y)
+        for (int x = 16; x < 340; ++x) {
+            double bottom = 11.7 + 315 + 35.0 * (x - 13.3) / 350;  // the square's slanted lower edge
+            if (y + 3 > bottom) continue;
+            render::Rgba p = render::unpackPremultiplied(c.row(y)[x]);
+            if (p.g > 8) ++n.leaks;
+            if (p.r > 16 && p.b > 16) ++n.mixed;
         }
-    return leaks;
+    return n;
 }
 
 void timeScene(const char* label, bench::Scene (*make)(float), Renderers& r, const char* oursPng, const char* gdipPng) {
@@ -116,8 +122,10 @@ int main() {
     gdiplusSeam.draw(r.graphics);
     r.graphics.Flush(Gdiplus::FlushIntentionSync);
     render::Canvas gdip = toCanvas(r.bitmap);
-    std::printf("\ntwo fills sharing a slanted edge over green: pixels where green shows through the seam\n");
-    std::printf("  ours %d, GDI+ %d\n", seamLeaks(r.ours), seamLeaks(gdip));
+    const SeamCount ours = countSeam(r.ours), theirs = countSeam(gdip);
+    std::printf("\ntwo fills sharing a slanted edge over green (350 px long)\n");
+    std::printf("  pixels where green shows through: ours %d, GDI+ %d\n", ours.leaks, theirs.leaks);
+    std::printf("  pixels of both fills (an anti-aliased seam): ours %d, GDI+ %d\n", ours.mixed, theirs.mixed);
     savePng(r.ours, "ours_seam.png");
     savePng(gdip, "gdiplus_seam.png");
     return 0;

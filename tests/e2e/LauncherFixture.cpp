@@ -19,8 +19,9 @@ void LauncherFixture::StartLauncher(const LaunchOptions& launch) {
                                            .showCommand = launch.show,
                                            .environment = launch.environment}));
     const bool painted = launch.until == LaunchOptions::Until::Painted;
-    if (!painted)
+    if (!painted) {
         ASSERT_EQ(WaitForInputIdle(launcher_->Handle(), 20000), 0u) << "the launcher did not reach its message loop";
+    }
     if (launch.show == SW_SHOWMINNOACTIVE) return;
     window_ = rig::WaitForWindow(launcher_->Id(), {.className = L"TForm1"}, 20s);
     ASSERT_NE(window_, nullptr) << "the launcher's window did not appear";

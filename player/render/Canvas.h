@@ -18,8 +18,9 @@
 
 namespace render {
 
+// Numbered as in the records (PlaceObject3, button records).
 enum class BlendMode : uint8_t {
-    Normal, Layer, Multiply, Screen, Lighten, Darken, Difference, Add, Subtract, Invert, Alpha, Erase, Overlay,
+    Normal = 1, Layer, Multiply, Screen, Lighten, Darken, Difference, Add, Subtract, Invert, Alpha, Erase, Overlay,
     HardLight
 };
 

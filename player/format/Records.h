@@ -491,6 +491,8 @@ struct Movie {
     // Tags read but not kept (unknown or not played: sounds, metadata...), by code, with how many.
     std::map<std::uint16_t, std::uint32_t> skippedTags;
     bool truncated = false;  // the tag stream ended before its End tag
+    // Tags dropped because their contents did not fit the format, each with why.
+    std::vector<std::string> problems;
 
     template <class T>
     const T* find(CharacterId id) const {

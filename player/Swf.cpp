@@ -14,11 +14,14 @@ SwfMovie parseSwf(std::span<const std::uint8_t> bytes) {
     movie.compressed = header.compression == format::Compression::Zlib;
     movie.version = header.version;
     movie.declaredLength = header.declaredLength;
-    movie.stageWidth = static_cast<int>(std::max<std::int64_t>(0, (std::int64_t{header.frameRect.xMax} - header.frameRect.xMin) / 20));
-    movie.stageHeight = static_cast<int>(std::max<std::int64_t>(0, (std::int64_t{header.frameRect.yMax} - header.frameRect.yMin) / 20));
+    movie.stageWidth =
+        static_cast<int>(std::max<std::int64_t>(0, (std::int64_t{header.frameRect.xMax} - header.frameRect.xMin) / 20));
+    movie.stageHeight =
+        static_cast<int>(std::max<std::int64_t>(0, (std::int64_t{header.frameRect.yMax} - header.frameRect.yMin) / 20));
     movie.frameRate = header.frameRate;
     movie.frameCount = header.frameCount;
-    if (parsed.background) movie.background = {parsed.background->red, parsed.background->green, parsed.background->blue};
+    if (parsed.background)
+        movie.background = {parsed.background->red, parsed.background->green, parsed.background->blue};
     for (const format::Frame& frame : parsed.root.frames) {
         for (const format::ControlTag& tag : frame.tags) {
             if (const auto* label = std::get_if<format::FrameLabel>(&tag)) {

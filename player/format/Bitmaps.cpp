@@ -49,7 +49,9 @@ bool walkJpeg(std::span<const std::uint8_t> in, std::vector<std::uint8_t>* out) 
     bool started = false;
     std::size_t i = 0;
     auto copy = [&](std::size_t from, std::size_t to) {
-        if (out) out->insert(out->end(), in.begin() + static_cast<std::ptrdiff_t>(from), in.begin() + static_cast<std::ptrdiff_t>(to));
+        if (out)
+            out->insert(out->end(), in.begin() + static_cast<std::ptrdiff_t>(from),
+                        in.begin() + static_cast<std::ptrdiff_t>(to));
     };
     while (i + 1 < n) {
         if (in[i] != 0xFF) return false;
@@ -59,9 +61,16 @@ bool walkJpeg(std::span<const std::uint8_t> in, std::vector<std::uint8_t>* out) 
             continue;
         }
         if (marker == 0xD8) {
-            if (started) dropped = true;
-            else copy(i, i + 2);
+            if (started)
+                dropped = true;
+            else
+                copy(i, i + 2);
             started = true;
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9 && !started) {  // the stray EOI some writers put first
+            dropped = true;
             i += 2;
             continue;
         }
@@ -197,8 +206,10 @@ void mergeJpegTables(Bitmap& bitmap, std::span<const std::uint8_t> tables) {
     }
     const std::span<const std::uint8_t> whole = tables.empty() ? image : std::span<const std::uint8_t>(joined);
     std::vector<std::uint8_t> mended = mendJpeg(whole);
-    if (!mended.empty()) bitmap.encoded = Payload(std::move(mended));
-    else if (!joined.empty()) bitmap.encoded = Payload(std::move(joined));
+    if (!mended.empty())
+        bitmap.encoded = Payload(std::move(mended));
+    else if (!joined.empty())
+        bitmap.encoded = Payload(std::move(joined));
 }
 
 }  // namespace player::format

@@ -140,7 +140,7 @@ public:
                 movie_.problems.push_back(error.what());
             }
         }
-        if (!frame.tags.empty()) timeline.frames.push_back(std::move(frame));
+        if (ended && !frame.tags.empty()) timeline.frames.push_back(std::move(frame));
         if (root && !ended) movie_.truncated = true;
     }
 
@@ -268,8 +268,8 @@ Movie parse(std::shared_ptr<const std::vector<std::uint8_t>> file) {
     Movie movie;
     movie.header.compression = compressed ? Compression::Zlib : Compression::None;
     movie.header.version = bytes[3];
-    movie.header.declaredLength =
-        std::uint32_t{bytes[4]} | std::uint32_t{bytes[5]} << 8 | std::uint32_t{bytes[6]} << 16 | std::uint32_t{bytes[7]} << 24;
+    movie.header.declaredLength = std::uint32_t{bytes[4]} | std::uint32_t{bytes[5]} << 8 |
+                                  std::uint32_t{bytes[6]} << 16 | std::uint32_t{bytes[7]} << 24;
     // The declared length bounds the tag stream (the reference player plays
     // no further), but never the movie header itself.
     const std::size_t declaredBody =

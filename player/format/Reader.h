@@ -64,8 +64,8 @@ public:
 private:
     std::span<const std::uint8_t> bytes_;
     std::string what_;
-    std::size_t at_ = 0;   // the next whole byte
-    unsigned bit_ = 0;     // bits already used of bytes_[at_ - 1]; 0 = none in progress
+    std::size_t at_ = 0;  // the next whole byte
+    unsigned bit_ = 0;    // bits already used of bytes_[at_ - 1]; 0 = none in progress
 };
 
 }  // namespace player::format

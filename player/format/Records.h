@@ -121,7 +121,9 @@ enum class FillKind : std::uint8_t {
     ClippedBitmapHard = 0x43,    // not smoothed
 };
 
-inline bool isGradient(FillKind k) { return k == FillKind::LinearGradient || k == FillKind::RadialGradient || k == FillKind::FocalGradient; }
+inline bool isGradient(FillKind k) {
+    return k == FillKind::LinearGradient || k == FillKind::RadialGradient || k == FillKind::FocalGradient;
+}
 inline bool isBitmap(FillKind k) { return static_cast<std::uint8_t>(k) >= 0x40; }
 inline bool isRepeating(FillKind k) { return k == FillKind::RepeatingBitmap || k == FillKind::RepeatingBitmapHard; }
 inline bool isSmoothed(FillKind k) { return k == FillKind::RepeatingBitmap || k == FillKind::ClippedBitmap; }
@@ -134,8 +136,8 @@ struct FillStyle {
     // twips. Bitmaps: maps bitmap pixels to shape twips (so a bitmap shown at
     // its own size has a = d = 20).
     Matrix matrix;
-    Gradient gradient;            // gradients
-    CharacterId bitmapId = 0;     // bitmaps; 0xFFFF (or an id not in the dictionary) means none
+    Gradient gradient;         // gradients
+    CharacterId bitmapId = 0;  // bitmaps; 0xFFFF (or an id not in the dictionary) means none
 };
 
 enum class CapStyle : std::uint8_t { Round = 0, None = 1, Square = 2 };
@@ -149,11 +151,11 @@ struct LineStyle {
     CapStyle startCap = CapStyle::Round;
     CapStyle endCap = CapStyle::Round;
     JoinStyle join = JoinStyle::Round;
-    double miterLimit = 3;    // join == Miter only (8.8)
-    bool noHScale = false;    // the width does not scale horizontally
+    double miterLimit = 3;  // join == Miter only (8.8)
+    bool noHScale = false;  // the width does not scale horizontally
     bool noVScale = false;
     bool pixelHinting = false;
-    bool noClose = false;     // a closed path gets caps, not a join, where it meets itself
+    bool noClose = false;           // a closed path gets caps, not a join, where it meets itself
     std::optional<FillStyle> fill;  // the stroke is painted with this fill instead of color
 };
 
@@ -194,9 +196,9 @@ using ShapeRecord = std::variant<StyleChange, Edge>;
 using ShapeRecords = std::vector<ShapeRecord>;
 
 struct Shape {
-    std::uint8_t version = 1;  // DefineShape 1..4
-    Rect bounds;               // including the strokes
-    Rect edgeBounds;           // shape 4: without the strokes; older shapes: same as bounds
+    std::uint8_t version = 1;          // DefineShape 1..4
+    Rect bounds;                       // including the strokes
+    Rect edgeBounds;                   // shape 4: without the strokes; older shapes: same as bounds
     bool usesFillWindingRule = false;  // shape 4: non-zero winding instead of even-odd
     bool usesNonScalingStrokes = false;
     bool usesScalingStrokes = false;
@@ -249,7 +251,7 @@ struct Bitmap {
     // to bottom, width·height of the decoded image (empty when the tag has none).
     // The colour decoded from the JPEG is then to be multiplied by it.
     std::vector<std::uint8_t> alpha;
-    double deblocking = 0;  // DefineBitsJPEG4 (8.8); 0 = none
+    double deblocking = 0;        // DefineBitsJPEG4 (8.8); 0 = none
     std::uint8_t tagVersion = 1;  // 1 = DefineBits, 2/3/4 = JPEG2/3/4, 5/6 = Lossless/Lossless2
 };
 
@@ -259,9 +261,9 @@ struct Glyph {
     // Outline in the font's em square (see Font::emSquare), y down, the
     // baseline at 0. Fill index 1 is the glyph's colour; there are no style arrays.
     ShapeRecords shape;
-    std::uint16_t code = 0;      // the character: UCS-2, or ANSI / Shift-JIS by the font's flags
-    std::int16_t advance = 0;    // layout fonts: in em-square units
-    Rect bounds;                 // layout fonts: in em-square units
+    std::uint16_t code = 0;    // the character: UCS-2, or ANSI / Shift-JIS by the font's flags
+    std::int16_t advance = 0;  // layout fonts: in em-square units
+    Rect bounds;               // layout fonts: in em-square units
 };
 
 struct KerningPair {
@@ -284,7 +286,7 @@ struct Font {
     bool italic = false;
     bool bold = false;
     std::uint8_t languageCode = 0;
-    std::int16_t ascent = 0;   // layout fonts, em-square units
+    std::int16_t ascent = 0;  // layout fonts, em-square units
     std::int16_t descent = 0;
     std::int16_t leading = 0;
     std::vector<Glyph> glyphs;
@@ -301,8 +303,8 @@ struct TextGlyph {
 
 struct TextRecord {
     CharacterId fontId = 0;
-    Rgba color;              // DefineText: alpha 255
-    std::int32_t x = 0;      // the first glyph's origin on the baseline, twips in the text's space
+    Rgba color;          // DefineText: alpha 255
+    std::int32_t x = 0;  // the first glyph's origin on the baseline, twips in the text's space
     std::int32_t y = 0;
     std::uint16_t height = 0;  // the font's em size, twips
     std::vector<TextGlyph> glyphs;
@@ -358,16 +360,28 @@ inline constexpr std::uint32_t DragOut = 0x010000, KeyPress = 0x020000, Construc
 }  // namespace clip_event
 
 struct ClipAction {
-    std::uint32_t events = 0;   // clip_event bits
-    std::uint8_t keyCode = 0;   // with KeyPress
-    Payload actions;            // action records, raw, ended by ActionEndFlag
+    std::uint32_t events = 0;  // clip_event bits
+    std::uint8_t keyCode = 0;  // with KeyPress
+    Payload actions;           // action records, raw, ended by ActionEndFlag
 };
 
 // ---------------------------------------------------------------- display list tags
 
 enum class BlendMode : std::uint8_t {
-    Normal = 1, Layer = 2, Multiply = 3, Screen = 4, Lighten = 5, Darken = 6, Difference = 7,
-    Add = 8, Subtract = 9, Invert = 10, Alpha = 11, Erase = 12, Overlay = 13, HardLight = 14,
+    Normal = 1,
+    Layer = 2,
+    Multiply = 3,
+    Screen = 4,
+    Lighten = 5,
+    Darken = 6,
+    Difference = 7,
+    Add = 8,
+    Subtract = 9,
+    Invert = 10,
+    Alpha = 11,
+    Erase = 12,
+    Overlay = 13,
+    HardLight = 14,
 };
 
 // PlaceObject, PlaceObject2 and PlaceObject3 in one form. PlaceObject
@@ -381,15 +395,15 @@ struct PlaceObject {
     std::optional<CharacterId> characterId;
     std::optional<Matrix> matrix;
     std::optional<ColorTransform> colorTransform;
-    std::optional<std::uint16_t> ratio;      // morphs: 0..65535
+    std::optional<std::uint16_t> ratio;  // morphs: 0..65535
     std::optional<std::string> name;
-    std::optional<Depth> clipDepth;          // a mask over depths (depth, clipDepth]
-    std::optional<BlendMode> blendMode;      // version 3; 0 and unknown values read as Normal
-    std::optional<bool> cacheAsBitmap;       // version 3
-    std::optional<std::string> className;    // version 3
-    bool hasImage = false;                   // version 3
-    std::uint32_t allClipEvents = 0;         // union of the clipActions' events
-    std::vector<ClipAction> clipActions;     // version 2/3, raw; filters are skipped
+    std::optional<Depth> clipDepth;        // a mask over depths (depth, clipDepth]
+    std::optional<BlendMode> blendMode;    // version 3; 0 and unknown values read as Normal
+    std::optional<bool> cacheAsBitmap;     // version 3
+    std::optional<std::string> className;  // version 3
+    bool hasImage = false;                 // version 3
+    std::uint32_t allClipEvents = 0;       // union of the clipActions' events
+    std::vector<ClipAction> clipActions;   // version 2/3, raw; filters are skipped
 };
 
 struct RemoveObject {
@@ -424,9 +438,11 @@ struct Frame {
     std::vector<ControlTag> tags;
 };
 
-// One frame a ShowFrame. Tags after the last ShowFrame (a stream that ends
-// early, or a file without a final ShowFrame) form one more frame when there
-// are any. declaredFrameCount may differ from frames.size().
+// One frame a ShowFrame. Tags after the last ShowFrame form one more frame
+// when the stream ends with its End tag; a stream cut short drops them, as
+// a frame is there only once it is complete (the reference player shows no
+// frame the file's length cuts). declaredFrameCount may differ from
+// frames.size().
 struct Timeline {
     std::uint16_t declaredFrameCount = 0;
     std::vector<Frame> frames;
@@ -443,8 +459,8 @@ struct ButtonRecord {
     CharacterId characterId = 0;
     Depth depth = 0;
     Matrix matrix;
-    ColorTransform colorTransform;          // DefineButton2; DefineButton: identity
-    std::optional<BlendMode> blendMode;     // version 8 records; filters are skipped
+    ColorTransform colorTransform;       // DefineButton2; DefineButton: identity
+    std::optional<BlendMode> blendMode;  // version 8 records; filters are skipped
 };
 
 // BUTTONCONDACTION's conditions as one 16-bit value: the first byte of the

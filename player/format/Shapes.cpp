@@ -12,7 +12,7 @@ namespace {
 std::int32_t moveBy(std::int32_t from, std::int32_t delta) {
     const std::int64_t to = std::int64_t{from} + delta;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(to, std::numeric_limits<std::int32_t>::min(),
-                                                             std::numeric_limits<std::int32_t>::max()));
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 Rgba readColor(Reader& in, int shapeVersion) { return shapeVersion >= 3 ? in.rgba() : in.rgb(); }

@@ -134,7 +134,7 @@ StaticText readDefineText(Reader& in, int textVersion) {
         in.align();
         // A record without its own x continues where the one before it ended.
         state.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(pen, std::numeric_limits<std::int32_t>::min(),
-                                                                             std::numeric_limits<std::int32_t>::max()));
+                                                                     std::numeric_limits<std::int32_t>::max()));
         text.records.push_back(std::move(record));
     }
     return text;

@@ -1,0 +1,27 @@
+#!/bin/bash
+# Builds the format layer's fuzz target natively (clang, libFuzzer, ASan,
+# UBSan) in build/fuzz and runs it for SECONDS (default 120) on one core at
+# low priority, from the seed movies and the corpus it has grown before.
+# A crash, hang or sanitizer report stops it with a non-zero exit code and
+# leaves the input as build/fuzz/crash-* (add it to the unit tests).
+#   bash scripts/fuzz.sh [SECONDS] [extra libFuzzer options...]
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+SECONDS_TO_RUN=${1:-120}
+shift || true
+OUT=$ROOT/build/fuzz
+
+bash "$ROOT/scripts/setup.sh"
+CXX=clang++ cmake -S "$ROOT/tests/fuzz" -B "$OUT" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$OUT" -j2 >/dev/null
+
+SEEDS=$OUT/seeds
+CORPUS=$OUT/corpus
+mkdir -p "$SEEDS" "$CORPUS"
+python3 "$ROOT/tests/fuzz/make_seeds.py" "$SEEDS"
+cp "$ROOT"/assets/movies/*.swf "$ROOT"/tests/fixtures/movies/*.swf "$SEEDS"/ 2>/dev/null || true
+
+cd "$OUT"
+# New inputs go to the first folder; the seeds stay as they are.
+exec nice -n 10 "$OUT/fuzz_movie" "$CORPUS" "$SEEDS" -max_total_time="$SECONDS_TO_RUN" -max_len=16384 \
+  -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@"

@@ -1,0 +1,123 @@
+// libFuzzer target: a file as the player meets it. Its trailer read as a
+// projector image's (and the movie it names parsed), the whole file parsed
+// as a movie, and an uncompressed movie's body parsed once more through
+// zlib. Only PlayerError may come out; the records must keep the promises
+// Records.h makes; both ways through the same body must read alike.
+
+#include "player/PlayerError.h"
+#include "player/Projector.h"
+#include "player/format/Movie.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace player::format;
+
+[[noreturn]] void broken(const char* promise) {
+    std::fprintf(stderr, "broken promise: %s\n", promise);
+    std::abort();
+}
+
+void checkBitmap(const Bitmap& bitmap) {
+    if (bitmap.encoding != BitmapEncoding::Pixels) return;
+    if (bitmap.pixels.size() != std::size_t{bitmap.width} * bitmap.height * 4) broken("pixels hold width x height");
+    for (std::size_t i = 0; i < bitmap.pixels.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            if (bitmap.pixels[i + c] > bitmap.pixels[i + 3]) broken("pixels are premultiplied");
+}
+
+void checkRecords(const ShapeRecords& records) {
+    bool first = true;
+    std::int32_t x = 0, y = 0;
+    for (const ShapeRecord& record : records) {
+        if (const auto* change = std::get_if<StyleChange>(&record)) {
+            if (change->moveX.has_value() != change->moveY.has_value()) broken("a move has both coordinates");
+            if (change->moveX) x = *change->moveX, y = *change->moveY;
+        } else {
+            const Edge& edge = std::get<Edge>(record);
+            if (!first && (edge.fromX != x || edge.fromY != y)) broken("an edge starts where the pen is");
+            x = edge.toX, y = edge.toY;
+        }
+        first = false;
+    }
+}
+
+// What two reads of the same body must agree on.
+struct Summary {
+    int failure = 0;
+    std::size_t frames = 0, tags = 0, characters = 0, exports = 0;
+    bool truncated = false;
+    std::vector<std::string> problems;
+    std::map<std::uint16_t, std::uint32_t> skipped;
+    bool operator==(const Summary&) const = default;
+};
+
+Summary parseChecked(std::span<const std::uint8_t> file) {
+    Summary summary;
+    try {
+        const Movie movie = parseMovie(file);
+        summary.frames = movie.root.frames.size();
+        for (const Frame& frame : movie.root.frames) summary.tags += frame.tags.size();
+        summary.characters = movie.dictionary.size();
+        summary.exports = movie.exports.size();
+        summary.truncated = movie.truncated;
+        summary.problems = movie.problems;
+        summary.skipped = movie.skippedTags;
+        for (const auto& [id, character] : movie.dictionary) {
+            if (const auto* bitmap = std::get_if<Bitmap>(&character)) checkBitmap(*bitmap);
+            if (const auto* shape = std::get_if<Shape>(&character)) checkRecords(shape->records);
+            if (const auto* morph = std::get_if<MorphShape>(&character)) {
+                checkRecords(morph->startRecords);
+                checkRecords(morph->endRecords);
+            }
+            if (const auto* font = std::get_if<Font>(&character))
+                for (const Glyph& glyph : font->glyphs) checkRecords(glyph.shape);
+        }
+    } catch (const player::PlayerError& error) {
+        summary.failure = error.exitCode();
+    }
+    return summary;
+}
+
+std::vector<std::uint8_t> recompressed(std::span<const std::uint8_t> fws) {
+    const auto body = fws.subspan(8);
+    uLongf size = compressBound(static_cast<uLong>(body.size()));
+    std::vector<std::uint8_t> cws(8 + size);
+    if (compress2(cws.data() + 8, &size, body.data(), static_cast<uLong>(body.size()), 1) != Z_OK)
+        broken("zlib compresses");
+    cws.resize(8 + size);
+    std::copy(fws.begin(), fws.begin() + 8, cws.begin());
+    cws[0] = 'C';
+    return cws;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> file(data, size);
+
+    if (size >= player::kTrailerSize) {
+        try {
+            const auto extent = player::locateMovie(size, file.last<player::kTrailerSize>());
+            if (extent.offset + extent.size > size - player::kTrailerSize) broken("the movie lies inside the image");
+            parseChecked(file.subspan(extent.offset, extent.size));
+        } catch (const player::PlayerError&) {
+        }
+    }
+
+    const Summary direct = parseChecked(file);
+
+    constexpr std::size_t kLargestRecompressed = 64u << 10;
+    if (size >= 8 && size <= kLargestRecompressed && data[0] == 'F' && data[1] == 'W' && data[2] == 'S') {
+        if (!(parseChecked(recompressed(file)) == direct)) broken("FWS and CWS of the same body read alike");
+    }
+    return 0;
+}

@@ -22,6 +22,15 @@ python3 "$ROOT/tests/fuzz/make_seeds.py" "$SEEDS"
 cp "$ROOT"/assets/movies/*.swf "$ROOT"/tests/fixtures/movies/*.swf "$SEEDS"/ 2>/dev/null || true
 
 cd "$OUT"
+echo "fuzz: $OUT/fuzz_movie for $SECONDS_TO_RUN s (log: $OUT/fuzz.log)"
 # New inputs go to the first folder; the seeds stay as they are.
-exec nice -n 10 "$OUT/fuzz_movie" "$CORPUS" "$SEEDS" -max_total_time="$SECONDS_TO_RUN" -max_len=16384 \
-  -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@"
+status=0
+nice -n 10 "$OUT/fuzz_movie" "$CORPUS" "$SEEDS" -max_total_time="$SECONDS_TO_RUN" -max_len=16384 \
+  -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@" >"$OUT/fuzz.log" 2>&1 || status=$?
+if [ $status -ne 0 ]; then
+  tail -n 60 "$OUT/fuzz.log"
+  echo "fuzz: FAILED (exit $status); the input is in $OUT as crash-*, timeout-*, oom-* or leak-*" >&2
+  exit $status
+fi
+grep -E '^(stat::|Done)|cov: ' "$OUT/fuzz.log" | tail -n 8
+echo "fuzz: no crash, hang or sanitizer report"

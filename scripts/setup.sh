@@ -12,6 +12,7 @@ PACKAGES=(
   xdotool x11-utils x11-xserver-utils x11-apps
   imagemagick fonts-liberation locales
   python3 util-linux coreutils procps passwd
+  clang libclang-rt-14-dev zlib1g-dev
 )
 RIG_USER=jatekok-rig
 

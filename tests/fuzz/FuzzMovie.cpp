@@ -5,7 +5,7 @@
 // Records.h makes; both ways through the same body must read alike.
 
 #include "player/PlayerError.h"
-#include "player/Projector.h"
+#include "player/format/Projector.h"
 #include "player/format/Movie.h"
 
 #include <zlib.h>

@@ -22,14 +22,19 @@ SwfMovie parseSwf(std::span<const std::uint8_t> bytes) {
     movie.frameCount = header.frameCount;
     if (parsed.background)
         movie.background = {parsed.background->red, parsed.background->green, parsed.background->blue};
-    for (const format::Frame& frame : parsed.root.frames) {
+    // The name is a fact of the file: an unfinished last frame still tells it.
+    const auto labelIn = [&](const format::Frame& frame) {
         for (const format::ControlTag& tag : frame.tags) {
             if (const auto* label = std::get_if<format::FrameLabel>(&tag)) {
                 movie.frameLabel = label->name;
-                return movie;
+                return true;
             }
         }
-    }
+        return false;
+    };
+    for (const format::Frame& frame : parsed.root.frames)
+        if (labelIn(frame)) return movie;
+    labelIn(parsed.root.unfinished);
     return movie;
 }
 

@@ -140,7 +140,7 @@ public:
                 movie_.problems.push_back(error.what());
             }
         }
-        if (ended && !frame.tags.empty()) timeline.frames.push_back(std::move(frame));
+        if (!frame.tags.empty()) (ended ? timeline.frames.emplace_back() : timeline.unfinished) = std::move(frame);
         if (root && !ended) movie_.truncated = true;
     }
 
@@ -255,8 +255,9 @@ private:
     std::vector<Bitmap*> jpegsWithoutTables_;
 };
 
-Movie parse(std::shared_ptr<const std::vector<std::uint8_t>> file) {
-    const std::span<const std::uint8_t> bytes(*file);
+// owner holds bytes when the caller handed them over; without it an
+// uncompressed movie's bytes are copied once, to outlive the call.
+Movie parse(std::span<const std::uint8_t> bytes, std::shared_ptr<const std::vector<std::uint8_t>> owner) {
     // A file too short to show its whole signature is truncated as long as what is there fits.
     const std::string_view magic(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(3, bytes.size()));
     const bool uncompressed = std::string_view("FWS").starts_with(magic);
@@ -289,7 +290,9 @@ Movie parse(std::shared_ptr<const std::vector<std::uint8_t>> file) {
         }
         body = *context.storage;
     } else {
-        context.storage = std::move(file);
+        if (!owner) owner = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+        context.storage = std::move(owner);
+        body = std::span<const std::uint8_t>(*context.storage).subspan(kFileHeaderSize);
     }
 
     Reader header(body, "movie header");
@@ -314,11 +317,10 @@ Movie parse(std::shared_ptr<const std::vector<std::uint8_t>> file) {
 }  // namespace
 
 Movie parseMovie(std::vector<std::uint8_t> file) {
-    return parse(std::make_shared<const std::vector<std::uint8_t>>(std::move(file)));
+    auto owner = std::make_shared<const std::vector<std::uint8_t>>(std::move(file));
+    return parse(*owner, owner);
 }
 
-Movie parseMovie(std::span<const std::uint8_t> file) {
-    return parseMovie(std::vector<std::uint8_t>(file.begin(), file.end()));
-}
+Movie parseMovie(std::span<const std::uint8_t> file) { return parse(file, nullptr); }
 
 }  // namespace player::format

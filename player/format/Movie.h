@@ -15,7 +15,8 @@ namespace player::format {
 // the declared length are ignored. Throws player::PlayerError.
 //
 // The movie keeps the file (or the inflated body of a compressed one) as
-// the storage its payloads view, so pass the bytes by move to avoid a copy.
+// the storage its payloads view: an uncompressed movie given as a span is
+// copied once for that, one given by move is not.
 Movie parseMovie(std::vector<std::uint8_t> file);
 Movie parseMovie(std::span<const std::uint8_t> file);
 

@@ -439,13 +439,14 @@ struct Frame {
 };
 
 // One frame a ShowFrame. Tags after the last ShowFrame form one more frame
-// when the stream ends with its End tag; a stream cut short drops them, as
-// a frame is there only once it is complete (the reference player shows no
-// frame the file's length cuts). declaredFrameCount may differ from
-// frames.size().
+// when the stream ends with its End tag; in a stream cut short they are no
+// frame (the reference player shows no frame the file's length cuts) and
+// wait in unfinished, for what reads a movie's facts rather than plays it.
+// declaredFrameCount may differ from frames.size().
 struct Timeline {
     std::uint16_t declaredFrameCount = 0;
     std::vector<Frame> frames;
+    Frame unfinished;
 };
 
 // ---------------------------------------------------------------- sprites and buttons

@@ -163,7 +163,7 @@ def main():
         "compressed": movie(8, shapes() + controls(8) + swf.show_frame(), compressed=True),
     }
     for name, data in seeds.items():
-        with open(os.path.join(folder, name + ".swf"), "wb") as f:
+        with open(os.path.join(folder, "seed-" + name + ".swf"), "wb") as f:
             f.write(data)
 
 

@@ -23,10 +23,12 @@ cp "$ROOT"/assets/movies/*.swf "$ROOT"/tests/fixtures/movies/*.swf "$SEEDS"/ 2>/
 
 cd "$OUT"
 echo "fuzz: $OUT/fuzz_movie for $SECONDS_TO_RUN s (log: $OUT/fuzz.log)"
-# New inputs go to the first folder; the seeds stay as they are.
+# New inputs go to the first folder; the seeds stay as they are. The
+# timeout is generous: on a loaded machine ASan's allocator alone once
+# stalled a 4 KB input that parses in milliseconds for over 10 s.
 status=0
 nice -n 10 "$OUT/fuzz_movie" "$CORPUS" "$SEEDS" -max_total_time="$SECONDS_TO_RUN" -max_len=16384 \
-  -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$@" >"$OUT/fuzz.log" 2>&1 || status=$?
+  -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 "$@" >"$OUT/fuzz.log" 2>&1 || status=$?
 if [ $status -ne 0 ]; then
   tail -n 60 "$OUT/fuzz.log"
   echo "fuzz: FAILED (exit $status); the input is in $OUT as crash-*, timeout-*, oom-* or leak-*" >&2

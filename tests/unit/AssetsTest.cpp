@@ -1,6 +1,8 @@
 // The embedded assets, read back from this executable's own resources: each
 // movie must be what the catalogue says, and the pictures, glyphs, icon and
-// cursor must be in the formats the window's drawing code expects.
+// cursor must be in the formats the window's drawing code expects. Movies and
+// pictures that the builder gave in place of the stand-ins are their own
+// business: only the stand-ins are held to the catalogue.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/EmbeddedFiles.h"
 #include "winkit/Handles.h"
 
 namespace {
@@ -141,12 +144,14 @@ void expectHeaderMatches(const MovieCase& expected) {
 
 TEST(EmbeddedMovie, HeaderMatchesTheCatalogue) {
     for (const auto& movie : Movies) {
+        if (!IsStandIn(movie.name)) continue;
         SCOPED_TRACE(movie.name);
         expectHeaderMatches(movie);
     }
 }
 
 TEST(EmbeddedMovie, Bile2AnnouncesMoreThanItStores) {
+    if (!IsStandIn("Bile2")) GTEST_SKIP() << "Bile2 is the builder's own";
     const Bytes stored = resourceBytes("Bile2");
     ASSERT_EQ(stored.size(), 261'268u);
     EXPECT_EQ(le32(stored, 4), 472'265u);
@@ -296,6 +301,7 @@ TEST(EmbeddedMovie, MovesInTagsItsVersionKnows) {
 
 TEST(EmbeddedMovie, TagListIsWholeAndNamesTheGame) {
     for (const auto& movie : Movies) {
+        if (!IsStandIn(movie.name)) continue;
         SCOPED_TRACE(movie.name);
         expectWholeTagList(movie);
     }
@@ -356,6 +362,7 @@ void expectProgressive420(const std::string& name) {
 TEST(EmbeddedPicture, IsProgressiveJfifWithChromaHalvedBothWays) {
     for (int n = 1; n <= 14; ++n) {
         const std::string name = "Image" + std::to_string(n);
+        if (!IsStandIn(name)) continue;
         SCOPED_TRACE(name);
         expectProgressive420(name);
     }

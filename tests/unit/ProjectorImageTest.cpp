@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "assets/EmbeddedFiles.h"
 #include "launcher/ProjectorImage.h"
 #include "support/ScratchFolder.h"
 #include "winkit/Exceptions.h"
@@ -17,7 +18,13 @@ using winkit::TResourceStream;
 
 namespace {
 
+// The sizes below are the stand-ins'; a build with the builder's own player
+// or movies skips the tests that rely on them.
 constexpr std::size_t PlayerSize = JATEKOK_PLAYER_IMAGE_SIZE;
+
+#define SKIP_UNLESS_STAND_INS(...)                       \
+    for (const char* resource : {"player", __VA_ARGS__}) \
+        if (!IsStandIn(resource)) GTEST_SKIP() << resource << " is the builder's own"
 
 std::vector<unsigned char> Resource(const char* name) {
     TResourceStream stream(HInstance(), name, RT_RCDATA);
@@ -52,6 +59,7 @@ void ExpectCreateErrorKeepsOldFile(DWORD expectedError) {
 }
 
 TEST(ProjectorImage, IsPlayerThenMovieThenSignatureAndSize) {
+    SKIP_UNLESS_STAND_INS("Mumu");
     ScratchFolder folder;
     WriteProjectorImage("Mumu");
     const auto image = ReadAll(ProjectorImageName);
@@ -62,6 +70,7 @@ TEST(ProjectorImage, IsPlayerThenMovieThenSignatureAndSize) {
 }
 
 TEST(ProjectorImage, TrailerCarriesTheStoredSizeNotTheMoviesOwnLength) {
+    SKIP_UNLESS_STAND_INS("Bile2");
     ScratchFolder folder;
     WriteProjectorImage("Bile2");  // its header announces 472,265 bytes
     const auto image = ReadAll(ProjectorImageName);
@@ -70,6 +79,7 @@ TEST(ProjectorImage, TrailerCarriesTheStoredSizeNotTheMoviesOwnLength) {
 }
 
 TEST(ProjectorImage, EachLaunchReplacesTheWholeFile) {
+    SKIP_UNLESS_STAND_INS("GBall", "Mumu");
     ScratchFolder folder;
     WriteProjectorImage("GBall");
     WriteProjectorImage("Mumu");
@@ -120,6 +130,7 @@ TEST(ProjectorImageUnprivileged, ReadOnlyFileIsNotReplaced) {
 // The rig runs this with the current folder on a 2 MiB file system: the
 // player fits, the movie does not.
 TEST(ProjectorImageDiskFull, ShortWriteRaisesAndKeepsWhatWasWritten) {
+    SKIP_UNLESS_STAND_INS("GBall");
     if (testsupport::CurrentFileSystemSize() > 4 * 1024 * 1024) GTEST_SKIP() << "needs a small file system";
     try {
         WriteProjectorImage("GBall");

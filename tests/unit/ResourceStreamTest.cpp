@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "assets/EmbeddedFiles.h"
 #include "launcher/Catalogue.h"
 #include "winkit/Exceptions.h"
 #include "winkit/Streams.h"
@@ -35,8 +36,10 @@ constexpr ResourceSize EmbeddedSizes[] = {
     {"Word", 29'014},
 };
 
+// The stand-ins' sizes: a file the builder gave has its own.
 TEST(ResourceStream, EveryEmbeddedResourceHasItsExactSize) {
     for (const auto& resource : EmbeddedSizes) {
+        if (!IsStandIn(resource.name)) continue;
         TResourceStream stream(HInstance(), resource.name, RT_RCDATA);
         EXPECT_EQ(stream.Size(), resource.bytes) << resource.name;
     }

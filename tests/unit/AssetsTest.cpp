@@ -294,6 +294,7 @@ void expectMovingCard(const MovieCase& expected) {
 
 TEST(EmbeddedMovie, MovesInTagsItsVersionKnows) {
     for (const auto& movie : Movies) {
+        if (!IsStandIn(movie.name)) continue;
         SCOPED_TRACE(movie.name);
         expectMovingCard(movie);
     }

@@ -10,6 +10,8 @@
 
 #include "LauncherFixture.h"
 #include "SourceTree.h"
+#include "player/format/Projector.h"
+#include "winkit/TextConversion.h"
 
 using namespace std::chrono_literals;
 
@@ -66,7 +68,7 @@ TEST(OwnGames, ResourcesCarryTheGivenFilesAndTheStandInsForTheRest) {
         {L"Word", SourceFile("assets/movies/Word.swf"), "Word's stand-in movie"},
     };
     for (const auto& entry : cases) {
-        SCOPED_TRACE(rig::Utf8(entry.resource));
+        SCOPED_TRACE(winkit::Utf8(entry.resource));
         ASSERT_FALSE(entry.expected.empty());
         EXPECT_TRUE(program.RawData(entry.resource) == entry.expected) << "is not " << entry.from;
     }
@@ -80,21 +82,19 @@ TEST_F(OwnGamesLauncher, TileStartsTheOwnPlayerWithTheGamesOwnMovie) {
     const POINT picture = OnScreen(POINT{464 + 72, 168 + 65});
     rig::Click(picture.x, picture.y);
 
-    HWND player = nullptr;
-    ASSERT_TRUE(rig::WaitUntil([&] { return (player = FindWindowW(L"OwnPlayer", nullptr)) != nullptr; }, 20s))
+    HWND ownPlayer = nullptr;
+    ASSERT_TRUE(rig::WaitUntil([&] { return (ownPlayer = FindWindowW(L"OwnPlayer", nullptr)) != nullptr; }, 20s))
         << "the own player did not start";
     Bytes expected = OwnFile(L"OwnPlayer.exe");
     const Bytes movie = SourceFile("assets/movies/Cannon.swf");
     expected.insert(expected.end(), movie.begin(), movie.end());
-    const auto size = static_cast<std::uint32_t>(movie.size());
-    for (std::uint32_t byte :
-         {0x56u, 0x34u, 0x12u, 0xFAu, size & 0xFF, size >> 8 & 0xFF, size >> 16 & 0xFF, size >> 24})
-        expected.push_back(static_cast<unsigned char>(byte));
+    const player::Trailer trailer = player::projectorTrailer(static_cast<std::uint32_t>(movie.size()));
+    expected.insert(expected.end(), trailer.begin(), trailer.end());
     EXPECT_TRUE(testsupport::ReadAll(ProjectorImage()) == expected)
         << "Proba.exe is not the own player, mumu.SWF and the trailer";
 
-    rig::Key(player, "alt+F4");
-    ASSERT_TRUE(rig::WaitUntil([&] { return !IsWindow(player); }, 10s)) << "the own player did not end";
+    rig::Key(ownPlayer, "alt+F4");
+    ASSERT_TRUE(rig::WaitUntil([&] { return !IsWindow(ownPlayer); }, 10s)) << "the own player did not end";
     EXPECT_TRUE(Answers(window_, 10s)) << "the launcher did not come back after the game";
 }
 

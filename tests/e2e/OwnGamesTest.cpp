@@ -10,6 +10,7 @@
 
 #include "LauncherFixture.h"
 #include "SourceTree.h"
+#include "StoredLayout.h"
 #include "player/format/Projector.h"
 #include "winkit/TextConversion.h"
 
@@ -78,9 +79,9 @@ class OwnGamesLauncher : public LauncherFixture {};
 
 TEST_F(OwnGamesLauncher, TileStartsTheOwnPlayerWithTheGamesOwnMovie) {
     ASSERT_NO_FATAL_FAILURE(StartLauncher({.program = OwnTree, .until = LaunchOptions::Until::Answering}));
-    // Mumu's picture; the layout puts it at (464, 168), 145 x 130.
-    const POINT picture = OnScreen(POINT{464 + 72, 168 + 65});
-    rig::Click(picture.x, picture.y);
+    const RECT picture = e2e::layout::PictureRect(e2e::layout::TileOf(L"Mumu"));
+    const POINT middle = OnScreen(POINT{(picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2});
+    rig::Click(middle.x, middle.y);
 
     HWND ownPlayer = nullptr;
     ASSERT_TRUE(rig::WaitUntil([&] { return (ownPlayer = FindWindowW(L"OwnPlayer", nullptr)) != nullptr; }, 20s))

@@ -1,13 +1,23 @@
-// The reference for start-up: the least a window program does before its
+// The references for start-up: the least a window program does before its
 // first complete paint. The title turns to "painted" at the end of that
 // paint, which is what the start-up driver waits for.
+//
+// With the argument "switch-and-fade" it also does the work the launcher
+// must do before it is seen: a layered window of the same size that
+// switches the display to 1024 x 768 before it shows and runs the same
+// 63-step fade-in during its first paint.
 #include <windows.h>
 
+#include <cstring>
+
+#include "display/ScreenResolution.h"
+#include "ui/Fades.h"
 #include "winkit/Handles.h"
 
 namespace {
 
 constexpr wchar_t ClassName[] = L"BenchMinimalWindow";
+bool fadeIn = false;
 
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -17,7 +27,10 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             ::FillRect(paint.dc(), &paint.area(), static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
         }
         static bool marked = false;
-        if (!marked) ::SetWindowTextW(window, L"painted");
+        if (!marked) {
+            if (fadeIn) FadeIn([window](BYTE alpha) { ::SetLayeredWindowAttributes(window, 0, alpha, LWA_ALPHA); });
+            ::SetWindowTextW(window, L"painted");
+        }
         marked = true;
         return 0;
     }
@@ -28,7 +41,8 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+    fadeIn = std::strstr(commandLine, "switch-and-fade") != nullptr;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &WndProc;
@@ -37,8 +51,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     windowClass.lpszClassName = ClassName;
     ::RegisterClassExW(&windowClass);
     // The launcher's window size, so both paint the same area.
-    const HWND window = ::CreateWindowExW(0, ClassName, L"minimal", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                          780, 523, nullptr, nullptr, instance, nullptr);
+    const HWND window = ::CreateWindowExW(fadeIn ? WS_EX_LAYERED : 0, ClassName, L"minimal", WS_OVERLAPPEDWINDOW,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, 780, 523, nullptr, nullptr, instance, nullptr);
+    if (fadeIn) {
+        ::SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
+        SetDisplayResolution(1024, 768);
+    }
     ::ShowWindow(window, showCommand);
     ::UpdateWindow(window);
     MSG message;

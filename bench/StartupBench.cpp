@@ -1,9 +1,11 @@
 // Start-up to the first complete paint: the launcher against a minimal
-// window program, both started by this driver under the same warm Wine.
+// window program, and against a minimal layered window that does the same
+// required work (the switch to 1024 x 768 and the 63-step fade-in), all
+// started by this driver under the same warm Wine.
 // The clock runs from just before the process is created until the window
 // is visible and its first paint has ended: for the launcher, the moment
 // its opacity reads 252 (the end of the first fade-in); for the minimal
-// program, the moment its title reads "painted".
+// programs, the moment the title reads "painted".
 #include <windows.h>
 
 #include <cstdio>
@@ -23,7 +25,8 @@ constexpr int Runs = 7;
 constexpr double GiveUpMs = 30'000;
 
 struct Subject {
-    const wchar_t* program;      // in the build folder
+    const wchar_t* program;  // in the build folder
+    std::vector<std::wstring> arguments;
     const wchar_t* windowClass;  // of its main window
     std::function<bool(HWND)> painted;
 };
@@ -58,7 +61,7 @@ StartTimes TimeOneStart(const Subject& subject) {
     const std::wstring program = rig::BuildPath(subject.program);
     StartTimes times;
     const bench::Stopwatch watch;
-    rig::Process process = rig::Process::Start({.program = program});
+    rig::Process process = rig::Process::Start({.program = program, .arguments = subject.arguments});
     for (;;) {
         const double now = watch.ElapsedMs();
         if (now > GiveUpMs) throw std::runtime_error("no painted window from " + winkit::Utf8(program));
@@ -86,33 +89,39 @@ void PrintRows(const char* name, const std::vector<StartTimes>& runs, std::vecto
 }
 
 void Measure() {
-    const Subject launcher{L"Jatekok.exe", L"TForm1", [](HWND window) { return LayeredOpacity(window) == 252; }};
-    const Subject minimal{L"bench_minimal_window.exe", L"BenchMinimalWindow",
-                          [](HWND window) { return TitleIs(window, L"painted"); }};
+    const auto painted = [](HWND window) { return TitleIs(window, L"painted"); };
+    const Subject launcher{L"Jatekok.exe", {}, L"TForm1", [](HWND window) { return LayeredOpacity(window) == 252; }};
+    const Subject minimal{L"bench_minimal_window.exe", {}, L"BenchMinimalWindow", painted};
+    const Subject required{L"bench_minimal_window.exe", {L"switch-and-fade"}, L"BenchMinimalWindow", painted};
     // The launcher switches the display at start; every run must begin from
     // the same mode, and a mode change outlives the process.
     const SIZE home = rig::ScreenSize();
     SIZE switched{};
 
-    std::vector<StartTimes> launcherRuns, minimalRuns;
+    std::vector<StartTimes> launcherRuns, minimalRuns, requiredRuns;
     for (int i = 0; i <= Runs; ++i) {
         // Run 0 of each warms the file cache and Wine's loader; it is not counted.
         const StartTimes launcherTimes = TimeOneStart(launcher);
         switched = rig::ScreenSize();
         rig::SetScreenSize(home.cx, home.cy);
         const StartTimes minimalTimes = TimeOneStart(minimal);
+        const StartTimes requiredTimes = TimeOneStart(required);
+        rig::SetScreenSize(home.cx, home.cy);
         if (i == 0) continue;
         launcherRuns.push_back(launcherTimes);
         minimalRuns.push_back(minimalTimes);
+        requiredRuns.push_back(requiredTimes);
     }
 
     std::printf("Start-up to the first complete paint (screen %ld x %ld; %ld x %ld while the launcher ran)\n", home.cx,
                 home.cy, switched.cx, switched.cy);
     bench::PrintTimeHeader("from CreateProcess");
-    std::vector<double> launcherPainted, minimalPainted;
+    std::vector<double> launcherPainted, minimalPainted, requiredPainted;
     PrintRows("Jatekok.exe", launcherRuns, launcherPainted);
     PrintRows("bench_minimal_window", minimalRuns, minimalPainted);
+    PrintRows("minimal, switch and fade", requiredRuns, requiredPainted);
     bench::PrintRatio("Jatekok / minimal, first paint done", launcherPainted, minimalPainted, 1.5);
+    bench::PrintRatio("Jatekok / switch and fade, first paint done", launcherPainted, requiredPainted, 1.2);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
 fi
 # rig_probe: the rig keeps Wine's desktop alive with it between programs.
 cmake --build "$BUILD_DIR" -j2 --target Jatekok rig_probe bench_projector bench_paint bench_startup bench_render \
-  bench_minimal_window
+  bench_soak bench_minimal_window
 BUILD_DIR=$(realpath "$BUILD_DIR")
 
 # Our rig would tear down the one of a ctest run in the same tree.
@@ -30,10 +30,10 @@ trap 'bash "$RIG/rig-stop.sh" "$BUILD_DIR"' EXIT
 
 # Each one in a fresh working folder, with the screen reset afterwards.
 status=0
-for bench in bench_projector bench_paint bench_startup bench_render; do
+for bench in bench_projector bench_paint bench_startup bench_render bench_soak; do
   echo
   echo "== $bench"
-  bash "$RIG/run-test.sh" --build "$BUILD_DIR" --name "$bench" --timeout 600 -- "$BUILD_DIR/$bench.exe" ||
+  bash "$RIG/run-test.sh" --build "$BUILD_DIR" --name "$bench" --timeout 1800 -- "$BUILD_DIR/$bench.exe" ||
     status=1
 done
 exit $status

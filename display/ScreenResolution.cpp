@@ -10,9 +10,21 @@ static_assert(sizeof(DEVMODEA) == 156);
 std::int32_t SavedScreenWidth = 0;
 std::int32_t SavedScreenHeight = 0;
 
+ScreenSize SizeToRestore(bool settingsRead, const ScreenSize& settings, const ScreenSize& metrics) {
+    if (settingsRead && settings.width > 0 && settings.height > 0) return settings;
+    return metrics;
+}
+
 void SaveScreenResolution() {
-    SavedScreenWidth = GetSystemMetrics(SM_CXSCREEN);
-    SavedScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    DEVMODEW current{};
+    current.dmSize = sizeof current;
+    const bool read = EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &current) &&
+                      (current.dmFields & (DM_PELSWIDTH | DM_PELSHEIGHT)) == (DM_PELSWIDTH | DM_PELSHEIGHT);
+    const ScreenSize saved = SizeToRestore(
+        read, {static_cast<std::int32_t>(current.dmPelsWidth), static_cast<std::int32_t>(current.dmPelsHeight)},
+        {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    SavedScreenWidth = saved.width;
+    SavedScreenHeight = saved.height;
 }
 
 void SetDisplayResolution(int width, int height) {

@@ -5,19 +5,19 @@
 #include "winkit/Handles.h"
 
 #if !defined(_WIN64)
-static_assert(sizeof(STARTUPINFOA) == 68, "the start-up record of 32-bit Windows");
+static_assert(sizeof(STARTUPINFOW) == 68, "the start-up record of 32-bit Windows");
 #endif
 
-bool RunAndWait(const std::string& executable) {
-    STARTUPINFOA startup{};
+bool RunAndWait(const std::wstring& executable) {
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USEPOSITION;
     startup.dwX = 1;
     startup.dwY = 1;
 
-    std::string commandLine = "\"" + executable + "\"";
+    std::wstring commandLine = L"\"" + executable + L"\"";
     PROCESS_INFORMATION started{};
-    if (!::CreateProcessA(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+    if (!::CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                           CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &started)) {
         return false;
     }

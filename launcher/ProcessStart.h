@@ -6,4 +6,4 @@
 // program (CREATE_NEW_CONSOLE: it never shares the launcher's), and waits
 // without a time limit until it ends. Returns false at once when the start
 // fails.
-bool RunAndWait(const std::string& executable);
+bool RunAndWait(const std::wstring& executable);

@@ -4,6 +4,7 @@
 #include "player/format/Projector.h"
 #include "winkit/Streams.h"
 #include "winkit/Module.h"
+#include "winkit/TextConversion.h"
 
 using winkit::HInstance;
 using winkit::TFileStream;
@@ -12,7 +13,7 @@ using winkit::TResourceStream;
 void WriteProjectorImage(const char* movie) {
     // Created (and so truncated) before any resource is opened, and held
     // without sharing until every part is in.
-    TFileStream image(ProjectorImageName);
+    TFileStream image(winkit::Widen(ProjectorImageName, winkit::Encoding::Ansi));
     {
         TResourceStream player(HInstance(), PlayerResource, RT_RCDATA);
         image.CopyFrom(player);

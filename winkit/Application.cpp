@@ -1,7 +1,9 @@
 #include "winkit/Application.h"
 
 #include "winkit/ErrorBox.h"
+#include "winkit/Exceptions.h"
 #include "winkit/Form.h"
+#include "winkit/ModalScope.h"
 #include "winkit/Placement.h"
 #include "winkit/TextConversion.h"
 #include "winkit/Module.h"
@@ -43,12 +45,16 @@ public:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
         case WM_SYSCOMMAND:
+            // Disabled while a modal box is up: a taskbar that still sends
+            // its commands gets nothing done behind the box.
+            if (!::IsWindowEnabled(Handle())) return 0;
             switch (wParam & 0xFFF0) {
             case SC_MINIMIZE: Application().Minimize(); return 0;
             case SC_RESTORE: Application().Restore(); return 0;
             }
             break;
         case WM_CLOSE:
+            if (!::IsWindowEnabled(Handle())) return 0;
             if (TForm* form = Application().MainForm()) form->Close();
             return 0;
         case WM_QUERYENDSESSION: return TRUE;  // the main window answers for the program
@@ -122,12 +128,16 @@ void TApplication::Minimize() {
 
 void TApplication::Restore() {
     ::ShowWindow(Handle(), SW_RESTORE);
-    if (mainForm_) mainForm_->Show(SW_SHOWNORMAL);
+    // Hidden, a maximised window stays maximised: it comes back as it went.
+    if (mainForm_) mainForm_->Show(::IsZoomed(mainForm_->Handle()) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    const std::wstring text = Widen(ErrorBoxText(error.what()), Encoding::Ansi);
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    const std::wstring text =
+        own ? ErrorBoxText(own->WideMessage()) : Widen(ErrorBoxText(std::string(error.what())), Encoding::Ansi);
     HWND owner = mainForm_ && ::IsWindowVisible(mainForm_->Handle()) ? mainForm_->Handle() : nullptr;
+    ModalScope modal(owner);
     ::MessageBoxW(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 

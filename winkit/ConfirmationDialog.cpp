@@ -1,12 +1,17 @@
 #include "winkit/ConfirmationDialog.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "winkit/Exceptions.h"
 #include "winkit/Handles.h"
+#include "winkit/ModalScope.h"
 #include "winkit/Module.h"
 #include "winkit/Placement.h"
+#include "winkit/SysUtils.h"
 
 namespace winkit {
 namespace {
@@ -160,11 +165,18 @@ void ArrangeDialog(HWND dialog, const std::wstring& text) {
     SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(yes), TRUE);
 }
 
+// What the dialog is given, and the failure it ends with, if any.
+struct Question {
+    const std::wstring& text;
+    std::exception_ptr failure;
+};
+
 INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     try {
         switch (message) {
         case WM_INITDIALOG:
-            ArrangeDialog(dialog, *reinterpret_cast<const std::wstring*>(lParam));
+            SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+            ArrangeDialog(dialog, reinterpret_cast<const Question*>(lParam)->text);
             return FALSE;  // focus already set
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
@@ -183,7 +195,10 @@ INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             return TRUE;
         }
     } catch (...) {
-        EndDialog(dialog, IDCANCEL);
+        // A dialog that failed inside has no answer: the failure goes to the caller.
+        if (auto* question = reinterpret_cast<Question*>(GetWindowLongPtrW(dialog, DWLP_USER)))
+            question->failure = std::current_exception();
+        EndDialog(dialog, -1);
         return TRUE;
     }
     return FALSE;
@@ -199,11 +214,26 @@ int ConfirmationDialog(HWND owner, const std::wstring& text) {
     dialog.AddItem(ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDYES);
     dialog.AddItem(ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, IDNO);
 
-    const INT_PTR result =
-        DialogBoxIndirectParamW(HInstance(), dialog.get(), owner, ConfirmationProc, reinterpret_cast<LPARAM>(&text));
-    // -1 means the dialog could not be created: treat it like a close without
-    // an answer.
+    Question question{text, nullptr};
+    INT_PTR result = 0;
+    DWORD error = 0;
+    {
+        ModalScope modal(owner);
+        SetLastError(0);
+        result = DialogBoxIndirectParamW(HInstance(), dialog.get(), owner, ConfirmationProc,
+                                         reinterpret_cast<LPARAM>(&question));
+        error = GetLastError();
+    }
+    if (question.failure) std::rethrow_exception(question.failure);
+    // A dialog that could not be created (-1, or 0 for a bad owner) asked
+    // nothing, so it cannot stand for an answer.
+    if (result == -1 || result == 0) throw EOSError(OSErrorText(error));
     return result == IDYES || result == IDNO ? static_cast<int>(result) : IDCANCEL;
+}
+
+std::string OSErrorText(DWORD code) {
+    if (code == 0) return "A call to an OS function failed";
+    return "System Error.  Code: " + std::to_string(code) + ".\n" + SysErrorMessage(code);
 }
 
 }  // namespace winkit

@@ -9,6 +9,11 @@ std::string ErrorBoxText(const std::string& message) {
     return message;
 }
 
+std::wstring ErrorBoxText(const std::wstring& message) {
+    if (!message.empty() && message.back() > L'.') return message + L'.';
+    return message;
+}
+
 std::wstring ApplicationTitleFromPath(const std::wstring& path) {
     std::wstring title = path.substr(path.find_last_of(L'\\') + 1);
     title = title.substr(0, title.find(L'.'));

@@ -8,6 +8,7 @@ namespace winkit {
 // The message, with a full stop appended when its last character sorts
 // after "." ("not found" gains one; "Done." and "(1)" do not).
 std::string ErrorBoxText(const std::string& message);
+std::wstring ErrorBoxText(const std::wstring& message);
 
 // The application's title from the executable's full path: the part after
 // the last backslash, cut at its first full stop, and lower case from the

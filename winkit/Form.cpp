@@ -5,6 +5,7 @@
 #include "winkit/Application.h"
 #include "winkit/FocusOrder.h"
 #include "winkit/Layered.h"
+#include "winkit/ModalScope.h"
 #include "winkit/Placement.h"
 #include "winkit/Module.h"
 
@@ -125,6 +126,9 @@ void TForm::Show(int showCommand) {
 }
 
 bool TForm::CloseQuery() {
+    // A request that arrives while a box is up (a log-off behind the exit
+    // question) is refused rather than asked a second time.
+    if (ModalScope::Active()) return false;
     bool canClose = true;
     if (OnCloseQuery) OnCloseQuery(this, canClose);
     return canClose;
@@ -231,8 +235,12 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (timer->Id() == wParam) timer->Tick();
         }
         return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
+    case WM_LBUTTONDBLCLK:
+        // The second press of a double-click: a double-click event, which
+        // nothing here handles, so the release that follows clicks nothing.
+        pressed_ = nullptr;
+        return 0;
+    case WM_LBUTTONDOWN: {
         const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         pressed_ = dynamic_cast<TGraphicControl*>(ControlAt(point, true));
         if (pressed_) ::SetCapture(Handle());

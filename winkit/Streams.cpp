@@ -22,19 +22,20 @@ TResourceStream::~TResourceStream() {
 
 namespace {
 
-FileHandle CreateExclusive(const std::string& fileName) {
-    FileHandle file(::CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+FileHandle CreateExclusive(const std::wstring& fileName) {
+    FileHandle file(::CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = ::GetLastError();
-        throw EFCreateError("Cannot create file \"" + ExpandFileName(fileName) + "\". " + SysErrorMessage(error));
+        throw EFCreateError(L"Cannot create file \"" + ExpandFileName(fileName) + L"\". " +
+                            Widen(SysErrorMessage(error), Encoding::Ansi));
     }
     return file;
 }
 
 }  // namespace
 
-TFileStream::TFileStream(const std::string& fileName) : file_(CreateExclusive(fileName)) {}
+TFileStream::TFileStream(const std::wstring& fileName) : file_(CreateExclusive(fileName)) {}
 
 void TFileStream::WriteBuffer(const void* buffer, std::size_t count) {
     if (count == 0) return;

@@ -37,7 +37,7 @@ private:
 // ("Cannot create file "<full path>". <system text>") when it cannot.
 class TFileStream {
 public:
-    explicit TFileStream(const std::string& fileName);
+    explicit TFileStream(const std::wstring& fileName);
 
     // All or nothing: a short write (a full disk) raises EWriteError.
     void WriteBuffer(const void* buffer, std::size_t count);

@@ -27,4 +27,16 @@ std::string ExpandFileName(const std::string& name) {
     return std::string(buffer, length);
 }
 
+std::wstring ExpandFileName(const std::wstring& name) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        wchar_t* filePart = nullptr;
+        const DWORD length =
+            ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), &filePart);
+        if (length == 0) return name;
+        if (length < buffer.size()) return buffer.substr(0, length);
+        buffer.resize(length);
+    }
+}
+
 }  // namespace winkit

@@ -11,6 +11,8 @@ std::string SysErrorMessage(DWORD code);
 
 // A file name made absolute against the current directory.
 std::string ExpandFileName(const std::string& name);
+// The same through the wide API, for names outside the 8-bit code page.
+std::wstring ExpandFileName(const std::wstring& name);
 
 // The same trimming SysErrorMessage applies, for testing and reuse.
 std::string TrimTrailingBlanksAndStops(std::string text);

@@ -14,10 +14,11 @@ void LauncherFixture::StopLauncher() {
 }
 
 void LauncherFixture::StartLauncher(const LaunchOptions& launch) {
-    launcher_.emplace(rig::Process::Start({.program = rig::BuildPath(launch.program),
-                                           .currentDirectory = scratch_.path().wstring(),
-                                           .showCommand = launch.show,
-                                           .environment = launch.environment}));
+    launcher_.emplace(
+        rig::Process::Start({.program = rig::BuildPath(launch.program),
+                             .currentDirectory = (launch.folder.empty() ? scratch_.path() : launch.folder).wstring(),
+                             .showCommand = launch.show,
+                             .environment = launch.environment}));
     const bool painted = launch.until == LaunchOptions::Until::Painted;
     if (!painted) {
         ASSERT_EQ(WaitForInputIdle(launcher_->Handle(), 20000), 0u) << "the launcher did not reach its message loop";

@@ -20,6 +20,7 @@ struct LaunchOptions {
     const wchar_t* program = L"Jatekok.exe";  // in the build folder
     std::optional<WORD> show{};               // the nCmdShow it is started with
     std::vector<std::pair<std::wstring, std::wstring>> environment{};
+    std::filesystem::path folder{};  // its current folder; empty: the scratch folder
     // Painted: until the window's first paint has ended with the fade-in at
     // 252. Answering: until the launcher has reached its message loop and its
     // window takes messages. Started minimised it shows no window: none is

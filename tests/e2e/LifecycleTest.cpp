@@ -156,4 +156,46 @@ TEST_F(Lifecycle, LogoffAsksNoRefusesItAndYesEndsWithoutRestoringTheDisplay) {
     EXPECT_EQ(screen.cy, GameScreen.cy);
 }
 
+// While a modal box is up, the program's other windows take no requests:
+// neither the taskbar entry's Close nor a log-off brings a second box.
+TEST_F(Lifecycle, WhileABoxIsUpTheTaskbarEntryIsDisabledAndNoSecondQuestionComes) {
+    const auto visibleDialogs = [&] {
+        std::size_t count = 0;
+        for (HWND window : rig::TopLevelWindows(launcher_->Id()))
+            count += IsWindowVisible(window) && rig::ClassName(window) == L"#32770";
+        return count;
+    };
+    ASSERT_NO_FATAL_FAILURE(StartLauncher());
+    HWND dialog = Ask([&] { rig::ClickCenter(ExitButton()); });
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(TaskbarEntry())) << "the taskbar entry takes requests behind the question";
+    PostMessageW(TaskbarEntry(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    rig::StartLogoff();
+    EXPECT_EQ(rig::LogoffResult(20s), 1) << "the log-off went ahead behind the question";
+    Sleep(1000);
+    EXPECT_EQ(visibleDialogs(), 1u) << "a second question opened";
+    rig::Key(dialog, "n");
+    ASSERT_TRUE(rig::WaitUntil([&] { return !IsWindow(dialog); }, 5s));
+    Sleep(1000);
+    EXPECT_EQ(visibleDialogs(), 0u) << "a question came afterwards";
+    EXPECT_TRUE(rig::WaitUntil([&] { return IsWindowEnabled(TaskbarEntry()) != FALSE; }, 5s));
+    ExpectStillOpenOnTheGameScreen();
+    StopLauncher();
+
+    // The error box too.
+    ASSERT_NO_FATAL_FAILURE(StartLauncher({.program = L"Jatekok_noword.exe"}));
+    const RECT wordSearch = ScreenBounds({464, 328, 464 + 145, 328 + 130});
+    rig::Click((wordSearch.left + wordSearch.right) / 2, (wordSearch.top + wordSearch.bottom) / 2);
+    HWND box = WaitForDialog();
+    ASSERT_NE(box, nullptr) << "no error box";
+    EXPECT_FALSE(IsWindowEnabled(TaskbarEntry())) << "the taskbar entry takes requests behind the error box";
+    PostMessageW(TaskbarEntry(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Sleep(1000);
+    EXPECT_EQ(visibleDialogs(), 1u) << "a question opened behind the error box";
+    rig::Key(box, "Return");
+    ASSERT_TRUE(rig::WaitUntil([&] { return !IsWindow(box); }, 5s));
+    EXPECT_TRUE(rig::WaitUntil([&] { return IsWindowEnabled(TaskbarEntry()) != FALSE; }, 5s));
+    EXPECT_TRUE(launcher_->IsRunning());
+}
+
 }  // namespace

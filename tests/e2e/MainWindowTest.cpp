@@ -330,4 +330,86 @@ TEST_F(MainWindow, OpensMaximisedOrMinimisedAsStarted) {
     EXPECT_TRUE(IsIconic(entry)) << Describe(entry);
 }
 
+TEST_F(MainWindow, ClicksGivenWhileAGameRunsStartNothingAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ClickInside(PictureRect(TileOf(L"Mumu")));
+    HWND player = nullptr;
+    ASSERT_TRUE(rig::WaitUntil([&] { return (player = FindWindowW(L"JatekokPlayer", nullptr)) != nullptr; }, 20s));
+    ASSERT_FALSE(Answers(window_, 500ms)) << "the launcher does not wait for its game";
+    // An impatient person: three more tiles, where the player's window does
+    // not cover them (it opens at (1, 1)).
+    ClickInside(PictureRect(TileOf(L"Crossword")));
+    ClickInside(PictureRect(TileOf(L"Numbles")));
+    ClickInside(ButtonRect(TileOf(L"Word Search")));
+    rig::Key(player, "alt+F4");
+    ASSERT_TRUE(rig::WaitUntil([&] { return !IsWindow(player); }, 10s)) << "the player did not end";
+    ASSERT_TRUE(Answers(window_, 10s));
+    Sleep(2000);
+    EXPECT_EQ(FindWindowW(L"JatekokPlayer", nullptr), nullptr) << "a click made during the game started another";
+    EXPECT_TRUE(testsupport::ReadAll(ProjectorImage()) == ExpectedImage("Mumu")) << "another game was written";
+}
+
+TEST_F(MainWindow, DoubleClickOnAPictureStartsOneGame) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const RECT picture = ScreenBounds(PictureRect(TileOf(L"Mumu")));
+    rig::DoubleClick((picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2);
+    ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(TileOf(L"Mumu")));
+    Sleep(2000);
+    EXPECT_EQ(FindWindowW(L"JatekokPlayer", nullptr), nullptr) << "the double-click started a second game";
+}
+
+TEST_F(MainWindow, MaximisedThenMinimisedFromTheTaskbarEntryComesBackMaximised) {
+    ASSERT_NO_FATAL_FAILURE(Start(L"Jatekok.exe", SW_SHOWMAXIMIZED));
+    ASSERT_TRUE(IsZoomed(window_));
+    HWND entry = rig::FindWindowOf(launcher_->Id(), {.className = L"TApplication"});
+    ASSERT_NE(entry, nullptr) << "no taskbar entry";
+    // What a taskbar sends for its entry's Minimise and Restore.
+    PostMessageW(entry, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(rig::WaitUntil([&] { return !IsWindowVisible(window_); }, 5s)) << "the window did not go";
+    PostMessageW(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(rig::WaitUntil([&] { return IsWindowVisible(window_) != FALSE; }, 5s))
+        << "the window did not come back";
+    EXPECT_TRUE(IsZoomed(window_)) << "it came back at its normal size";
+    const RECT outer = rig::WindowRect(window_);
+    EXPECT_LE(outer.left, 0);
+    EXPECT_GE(outer.right, GameScreen.cx);
+}
+
+// Greek and Cyrillic lie outside the English code page (1252) these tests
+// run under: the 8-bit API would spell this folder with question marks.
+TEST_F(MainWindow, PlaysFromAFolderNamedOutsideTheCodePageAndNamesItRightInTheErrorBox) {
+    const std::filesystem::path folder = scratch_.path() / L"Игры Παιχνίδια";
+    std::filesystem::create_directory(folder);
+    ASSERT_NO_FATAL_FAILURE(StartLauncher({.folder = folder, .until = LaunchOptions::Until::Answering}));
+    ClickInside(PictureRect(TileOf(L"Mumu")));
+    HWND player = nullptr;
+    ASSERT_TRUE(rig::WaitUntil([&] { return (player = FindWindowW(L"JatekokPlayer", nullptr)) != nullptr; }, 20s))
+        << "the game written into the folder did not start";
+    EXPECT_TRUE(rig::WaitUntil([&] { return rig::WindowText(player) == L"Mumu"; }, 5s));
+    EXPECT_TRUE(testsupport::ReadAll(folder / L"Proba.exe") == ExpectedImage("Mumu"));
+    rig::Key(player, "alt+F4");
+    ASSERT_TRUE(rig::WaitUntil([&] { return !IsWindow(player); }, 10s));
+    ASSERT_TRUE(Answers(window_, 10s));
+
+    // Held open elsewhere without sharing, the file cannot be replaced: the
+    // box names it as the system spells it.
+    rig::UniqueHandle held(CreateFileW((folder / L"Proba.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held) << "cannot hold Proba.exe";
+    Activate();
+    ClickInside(PictureRect(TileOf(L"Mumu")));
+    HWND box = WaitForDialog();
+    ASSERT_NE(box, nullptr) << "no error box";
+    wchar_t reason[256] = {};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_SHARING_VIOLATION, 0,
+                   reason, 256, nullptr);
+    std::wstring text = reason;
+    while (!text.empty() && (text.back() <= L' ' || text.back() == L'.')) text.pop_back();
+    const std::wstring expected = L"Cannot create file \"" + (folder / L"Proba.exe").wstring() + L"\". " + text + L".";
+    EXPECT_NE(rig::Child(box, {.className = L"Static", .text = expected}), nullptr)
+        << "the box says: " << winkit::Utf8(rig::WindowText(rig::Child(box, {.className = L"Static", .text = {}})));
+    EXPECT_EQ(FindWindowW(L"JatekokPlayer", nullptr), nullptr);
+    rig::Key(box, "Return");
+}
+
 }  // namespace

@@ -91,6 +91,8 @@ void Click(int x, int y, int button) {
     AskAgent("click " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(button));
 }
 
+void DoubleClick(int x, int y) { AskAgent("click " + std::to_string(x) + " " + std::to_string(y) + " 1 2"); }
+
 void ClickCenter(HWND window) {
     const RECT rect = WindowRect(window);
     Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);

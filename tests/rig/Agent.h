@@ -17,6 +17,8 @@ std::string AskAgent(std::string_view command);
 
 // Clicks at screen coordinates (button 1 left, 2 middle, 3 right).
 void Click(int x, int y, int button = 1);
+// Two left clicks 100 ms apart, well within the system's double-click time.
+void DoubleClick(int x, int y);
 void ClickCenter(HWND window);
 // Gives the window's top-level X window the focus and presses the keys,
 // given as xdotool keysym names separated by spaces: "h i Return", "alt+F4".

@@ -5,7 +5,8 @@ The tests are Windows programs and cannot talk to the X server, so this agent
 does it for them: one command line per TCP connection on 127.0.0.1, one answer
 line back ("ok ..." or "error ..."). Commands:
 
-  click X Y [BUTTON]          move the pointer to screen X,Y and click
+  click X Y [BUTTON [COUNT]]  move the pointer to screen X,Y and click COUNT times
+                              (2: a double-click, 100 ms apart)
   key XID KEYSYM...           focus X window XID, then press each xdotool keysym
   screenshot PATH             root window as a binary PPM at PATH
   screen-size                 "W H" of the X screen
@@ -47,7 +48,7 @@ def number(text):
     return int(text)
 
 
-def click(x, y, button="1"):
+def click(x, y, button="1", count="1"):
     x, y = str(number(x)), str(number(y))
     # "mousemove --sync" waits for the pointer to move, which it never does
     # when it is there already: this xdotool then sits out a 15 s time-out.
@@ -55,7 +56,7 @@ def click(x, y, button="1"):
     here = dict(line.split("=", 1) for line in where.split() if "=" in line)
     if (here.get("X"), here.get("Y")) != (x, y):
         run("xdotool", "mousemove", "--sync", x, y)
-    run("xdotool", "click", str(number(button)))
+    run("xdotool", "click", "--repeat", str(number(count)), "--delay", "100", str(number(button)))
     return ""
 
 

@@ -118,7 +118,7 @@ TEST(LaunchGame, AStartThatFailsReturnsAtOnce) {
     ScratchFolder folder;
     testsupport::WriteAll("NotAProgram.exe", {'h', 'e', 'l', 'l', 'o'});
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(RunAndWait(winkit::ExpandFileName("NotAProgram.exe")));
+    EXPECT_FALSE(RunAndWait(winkit::ExpandFileName(L"NotAProgram.exe")));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 

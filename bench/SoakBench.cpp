@@ -1,0 +1,151 @@
+// Soak: 200 games in a row through the launcher's real window, as a person
+// plays them: a click on a tile, the player appears, the player's window is
+// closed, the launcher answers again. Every 20 games it prints what the
+// launcher process holds, so growth shows as a trend in the table.
+//
+// What Wine reports truthfully: the handle count (the Wine server's count
+// of the process's kernel handles), the committed private pages (Wine's own
+// map of the process's memory, walked with VirtualQueryEx) and the working
+// set (from the Unix process). GetGuiResources answers 0 in Wine 8 for GDI
+// and USER objects alike, so the table also counts the process's windows,
+// and the GDI column is shown as Wine gives it.
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "bench/Figures.h"
+#include "rig/Rig.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int Games = 200;
+constexpr int Every = 20;
+
+// Client-area centres of the fourteen pictures, in game order.
+constexpr POINT Pictures[] = {
+    {80, 73},   {232, 73},  {384, 73},  {536, 73}, {689, 73},  {80, 233},  {232, 233},
+    {384, 233}, {536, 233}, {689, 233}, {80, 393}, {232, 393}, {384, 393}, {536, 393},
+};
+
+struct Sample {
+    DWORD handles = 0;
+    DWORD gdiObjects = 0;
+    DWORD userObjects = 0;
+    std::size_t windows = 0;
+    SIZE_T privateCommitted = 0;
+    SIZE_T workingSet = 0;
+};
+
+SIZE_T CommittedPrivateBytes(HANDLE process) {
+    SIZE_T total = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    for (const char* at = nullptr; ::VirtualQueryEx(process, at, &region, sizeof region) == sizeof region;
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+    }
+    return total;
+}
+
+std::size_t WindowsOf(DWORD processId) {
+    std::size_t count = 0;
+    for (HWND window : rig::TopLevelWindows(processId)) count += 1 + rig::Children(window).size();
+    return count;
+}
+
+Sample Take(const rig::Process& launcher) {
+    Sample sample;
+    ::GetProcessHandleCount(launcher.Handle(), &sample.handles);
+    sample.gdiObjects = ::GetGuiResources(launcher.Handle(), GR_GDIOBJECTS);
+    sample.userObjects = ::GetGuiResources(launcher.Handle(), GR_USEROBJECTS);
+    sample.windows = WindowsOf(launcher.Id());
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    ::GetProcessMemoryInfo(launcher.Handle(), &counters, sizeof counters);
+    sample.workingSet = counters.WorkingSetSize;
+    sample.privateCommitted = CommittedPrivateBytes(launcher.Handle());
+    return sample;
+}
+
+void PrintSample(int games, const Sample& s, double seconds) {
+    std::printf("%6d %8lu %6lu %6lu %8zu %14.1f %12.1f %9.1f\n", games, s.handles, s.gdiObjects, s.userObjects,
+                s.windows, s.privateCommitted / 1024.0, s.workingSet / 1024.0, seconds);
+    std::fflush(stdout);
+}
+
+BYTE Opacity(HWND window) {
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    return ::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) ? alpha : 0;
+}
+
+bool Answers(HWND window) {
+    DWORD_PTR ignored = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored) != 0;
+}
+
+void Soak() {
+    const SIZE home = rig::ScreenSize();
+    rig::Process launcher = rig::Process::Start({.program = rig::BuildPath(L"Jatekok.exe")});
+    HWND window = rig::WaitForWindow(launcher.Id(), {.className = L"TForm1"}, 30s);
+    if (!window || !rig::WaitUntil([&] { return Opacity(window) == 252; }, 30s))
+        throw std::runtime_error("the launcher's window did not appear");
+    POINT origin{};
+    ::ClientToScreen(window, &origin);
+
+    std::printf("Soak: %d games through the window, the launcher's figures every %d games\n", Games, Every);
+    std::printf("%6s %8s %6s %6s %8s %14s %12s %9s\n", "games", "handles", "GDI", "USER", "windows", "private KiB",
+                "working KiB", "seconds");
+    const bench::Stopwatch watch;
+    PrintSample(0, Take(launcher), 0);
+    int failedStarts = 0;
+    for (int game = 1; game <= Games; ++game) {
+        const POINT picture = Pictures[(game - 1) % std::size(Pictures)];
+        rig::Click(origin.x + picture.x, origin.y + picture.y);
+        HWND player = nullptr;
+        if (!rig::WaitUntil([&] { return (player = ::FindWindowW(L"JatekokPlayer", nullptr)) != nullptr; }, 20s)) {
+            ++failedStarts;
+            std::printf("game %d: no player appeared\n", game);
+            continue;
+        }
+        ::PostMessageW(player, WM_CLOSE, 0, 0);
+        if (!rig::WaitUntil([&] { return !::IsWindow(player); }, 20s))
+            throw std::runtime_error("a player did not close");
+        if (!Answers(window)) throw std::runtime_error("the launcher did not come back after a game");
+        if (game % Every == 0) PrintSample(game, Take(launcher), watch.ElapsedMs() / 1000);
+    }
+    std::printf("failed starts: %d of %d\n", failedStarts, Games);
+
+    HWND exitButton = rig::Child(window, {.text = L"Kilépés"});
+    rig::ClickCenter(exitButton);
+    HWND question = rig::WaitForWindow(launcher.Id(), {.className = L"#32770"}, 10s);
+    if (!question) throw std::runtime_error("no exit question");
+    rig::Key(question, "i");
+    if (!launcher.Wait(20s)) throw std::runtime_error("the launcher did not end");
+    const bool restored = rig::WaitUntil(
+        [&] {
+            const SIZE now = rig::ScreenSize();
+            return now.cx == home.cx && now.cy == home.cy;
+        },
+        10s);
+    const SIZE now = rig::ScreenSize();
+    std::printf("screen at the end: %ld x %ld (%s; home %ld x %ld), exit code %lu\n", now.cx, now.cy,
+                restored ? "restored" : "NOT restored", home.cx, home.cy, launcher.ExitCode().value_or(~0ul));
+}
+
+}  // namespace
+
+int main() {
+    try {
+        Soak();
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_soak: %s\n", error.what());
+        return 1;
+    }
+}

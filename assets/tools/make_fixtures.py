@@ -163,8 +163,8 @@ CHECKER = [[RED, GREEN], [BLUE, YELLOW]]
 
 
 def bitmap_fill():
-    bitmaps = (swf.define_bits_lossless(1, 2, 2, CHECKER, format=3)
-               + swf.define_bits_lossless(2, 2, 2, CHECKER, alpha=True, format=5))
+    bitmaps = (swf.define_bits_lossless(1, 2, 2, CHECKER, pixel_format=3)
+               + swf.define_bits_lossless(2, 2, 2, CHECKER, alpha=True, pixel_format=5))
     clipped = swf.BitmapFill(1, Matrix.scale(10, tx=10, ty=10))
     repeating = swf.BitmapFill(2, Matrix.scale(10, tx=110, ty=10), repeat=True)
     frame = (bitmaps
@@ -426,10 +426,10 @@ def bitmap_formats():
     # not makes no difference.
     half_black = (0, 0, 0, 128)
     plain = [[RED, GREEN], [BLUE, WHITE]]
-    frame = (swf.define_bits_lossless(1, 2, 2, plain, format=4)
+    frame = (swf.define_bits_lossless(1, 2, 2, plain, pixel_format=4)
              + swf.define_bits_lossless(2, 2, 2, [[half_black, RED], [RED, (0, 0, 0, 0)]],
-                                        alpha=True, format=3)
-             + swf.define_bits_lossless(3, 2, 2, plain, format=5))
+                                        alpha=True, pixel_format=3)
+             + swf.define_bits_lossless(3, 2, 2, plain, pixel_format=5))
     for i in range(3):
         fill = swf.BitmapFill(i + 1, Matrix.scale(10, tx=10 + 40 * i, ty=10))
         frame += swf.define_shape(10 + i, Shape([fill]).path(swf.box(10 + 40 * i, 10, 20, 20), fill1=1),

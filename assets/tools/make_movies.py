@@ -322,9 +322,9 @@ def band(movie, card):
     pixels = [[accent if (x + y) % 8 < 4 else dark for x in range(8)] for y in range(8)]
     if movie.version >= 8:
         pixels = [[c + ((255,) if c == accent else (170,)) for c in row] for row in pixels]
-        bitmap = swf.define_bits_lossless(BAND_BITMAP, 8, 8, pixels, alpha=True, format=5)
+        bitmap = swf.define_bits_lossless(BAND_BITMAP, 8, 8, pixels, alpha=True, pixel_format=5)
     else:
-        bitmap = swf.define_bits_lossless(BAND_BITMAP, 8, 8, pixels, format=3)
+        bitmap = swf.define_bits_lossless(BAND_BITMAP, 8, 8, pixels, pixel_format=3)
     top = h - BAND_HEIGHT
     fill = swf.BitmapFill(BAND_BITMAP, Matrix.scale(3, tx=0, ty=top), repeat=True,
                           smooth=movie.version < 8)

@@ -23,6 +23,7 @@ SHOW_FRAME = 1
 DEFINE_SHAPE = 2              # 1
 PLACE_OBJECT = 4              # 1
 REMOVE_OBJECT = 5             # 1
+DEFINE_BUTTON = 7             # 1
 SET_BACKGROUND_COLOR = 9      # 1
 DEFINE_FONT = 10              # 1
 DEFINE_TEXT = 11              # 1
@@ -47,7 +48,6 @@ PLACE_OBJECT3 = 70            # 8
 DEFINE_FONT3 = 75             # 8
 DEFINE_SHAPE4 = 83            # 8
 DEFINE_MORPH_SHAPE2 = 84      # 8
-DEFINE_BUTTON = 7             # 1
 
 SHAPE_TAGS = {1: DEFINE_SHAPE, 2: DEFINE_SHAPE2, 3: DEFINE_SHAPE3, 4: DEFINE_SHAPE4}
 
@@ -134,7 +134,7 @@ class Matrix:
     def apply(self, x, y):
         return self.a * x + self.c * y + self.tx, self.b * x + self.d * y + self.ty
 
-    def encode(self, translate_in_twips=True):
+    def encode(self):
         w = BitWriter()
         scale = (round(self.a * 65536), round(self.d * 65536))
         w.flag(scale != (65536, 65536))
@@ -150,7 +150,7 @@ class Matrix:
             w.unsigned(nbits, 5)
             for v in skew:
                 w.signed(v, nbits)
-        move = (twips(self.tx), twips(self.ty)) if translate_in_twips else (round(self.tx), round(self.ty))
+        move = (twips(self.tx), twips(self.ty))
         nbits = signed_bits(*move) if move != (0, 0) else 0
         w.unsigned(nbits, 5)
         for v in move if nbits else ():
@@ -666,9 +666,9 @@ def define_morph_shape(shape_id, start, end, fills, lines=(), version=1):
 
 # --- bitmaps ----------------------------------------------------------------------------
 
-def define_bits_lossless(bitmap_id, width, height, pixels, alpha=False, format=5):
+def define_bits_lossless(bitmap_id, width, height, pixels, alpha=False, pixel_format=5):
     """DefineBitsLossless (alpha=False) or DefineBitsLossless2 from rows of
-    colour tuples. Format 3 stores a palette (at most 256 colours), 4 the
+    colour tuples. Pixel format 3 stores a palette (at most 256 colours), 4 the
     15-bit form (DefineBitsLossless only), 5 one colour per pixel. Lossless2
     stores alpha premultiplied, as the format asks."""
     rows = [list(r) for r in pixels]
@@ -682,7 +682,7 @@ def define_bits_lossless(bitmap_id, width, height, pixels, alpha=False, format=5
         return (a, r * a // 255, g * a // 255, b * a // 255)
 
     extra = b""
-    if format == 3:
+    if pixel_format == 3:
         palette = sorted(set(rgba(c) for r in rows for c in r))
         assert len(palette) <= 256
         index = {c: i for i, c in enumerate(palette)}
@@ -690,7 +690,7 @@ def define_bits_lossless(bitmap_id, width, height, pixels, alpha=False, format=5
                          for c in palette)
         data = table + b"".join(bytes(index[rgba(c)] for c in r) + bytes(-width % 4) for r in rows)
         extra = bytes([len(palette) - 1])
-    elif format == 4:
+    elif pixel_format == 4:
         assert not alpha
         def pix15(c):
             return struct.pack(">H", (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | c[2] >> 3)
@@ -700,7 +700,7 @@ def define_bits_lossless(bitmap_id, width, height, pixels, alpha=False, format=5
             data = b"".join(bytes(premultiplied(c)) for r in rows for c in r)
         else:
             data = b"".join(bytes((0,) + tuple(c[:3])) for r in rows for c in r)
-    body = struct.pack("<HBHH", bitmap_id, format, width, height) + extra + zlib.compress(data, 9)
+    body = struct.pack("<HBHH", bitmap_id, pixel_format, width, height) + extra + zlib.compress(data, 9)
     return tag(DEFINE_BITS_LOSSLESS2 if alpha else DEFINE_BITS_LOSSLESS, body, force_long=True)
 
 

@@ -244,7 +244,10 @@ DEVICE_FONT, INFO, DRAWING = 17, 18, 19
 DRAWING_SHAPES = 100
 # Depths on the root timeline, bottom to top.
 (D_BACKDROP, D_HALO, D_DRAWING, D_BAND, D_INFO, D_MORPH, D_STAR_LEFT, D_STAR_RIGHT,
- D_SHADOW, D_CAPTION, D_BUTTON) = range(1, 12)
+ D_SHADOW, D_CAPTION, D_BUTTON) = (1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14)
+# The caption's outline: copies at D_SHADOW and the depths up to D_CAPTION,
+# one pixel and a half off in each diagonal, so the name reads on any drawing.
+OUTLINE = [(-1.5, -1.5), (1.5, -1.5), (-1.5, 1.5), (2, 2)]
 
 STAR_FRAMES = 16
 BAND_HEIGHT = 22
@@ -452,8 +455,8 @@ def content_tags(movie):
     halo_at = (w / 2, h * 0.5)
     star_y = card.row_top + card.row / 2
     left_star = 10 + card.row + 12 + card.star_radius
-    shadow = (ColorTransform(mult=(0, 0, 0, 0.6), add=(255, 255, 255, 0)) if is_light(movie.background)
-              else ColorTransform(mult=(0, 0, 0, 0.6)))
+    shadow = (ColorTransform(mult=(0, 0, 0, 0.7), add=(255, 255, 255, 0)) if is_light(movie.background)
+              else ColorTransform(mult=(0, 0, 0, 0.7)))
     first = (defs
              + swf.frame_label(movie.caption)
              + swf.place_object2(D_BACKDROP, BACKDROP, Matrix())
@@ -466,7 +469,8 @@ def content_tags(movie):
              + swf.place_object2(D_STAR_LEFT, STAR_SPRITE, Matrix.translate(left_star, star_y))
              + swf.place_object2(D_STAR_RIGHT, STAR_SPRITE,
                                  Matrix.rotate(22.5, 0.7, left_star + 2.2 * card.star_radius, star_y))
-             + swf.place_object2(D_SHADOW, CAPTION, Matrix.translate(2, 2), shadow)
+             + b"".join(swf.place_object2(D_SHADOW + i, CAPTION, Matrix.translate(dx, dy), shadow)
+                        for i, (dx, dy) in enumerate(OUTLINE))
              + swf.place_object2(D_CAPTION, CAPTION, Matrix())
              + place(D_BUTTON, BUTTON, Matrix.translate(*card.button_at),
                      **({"blend_mode": swf.BLEND_NORMAL} if v8 else {})))

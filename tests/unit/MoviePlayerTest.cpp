@@ -4,6 +4,7 @@
 
 #include "DisplayFixtures.h"
 
+#include "player/display/Library.h"
 #include "player/render/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,115 @@ TEST(MoviePlayerDrawing, AMorphAtHalfItsRatio) {
     const render::Rgba middle = probe(player, 20, 10);
     EXPECT_NEAR(middle.r, 128, 2);
     EXPECT_NEAR(middle.b, 128, 2);
+}
+
+// Decodes any bytes to a 2 x 1 opaque picture: red, green. Draws every text
+// as a box of solid blue.
+class FakePlatform : public player::display::Platform {
+public:
+    std::optional<player::display::Image> decodeImage(std::span<const std::uint8_t>) override {
+        return player::display::Image{2, 1, {0xFF0000FFu, 0xFF00FF00u}};
+    }
+    std::optional<player::display::Image> drawText(const player::display::TextRequest& request) override {
+        requests.push_back(request);
+        return player::display::Image{request.width, request.height,
+                                      std::vector<std::uint32_t>(std::size_t(request.width) * request.height,
+                                                                 0xFFFF0000u)};
+    }
+    std::vector<player::display::TextRequest> requests;
+};
+
+TEST(MoviePlayerBitmaps, AJpegsAlphaPlaneIsAppliedToTheDecodedColour) {
+    format::Bitmap jpeg;
+    jpeg.encoding = format::BitmapEncoding::Jpeg;
+    jpeg.alpha = {255, 0};
+    FakePlatform platform;
+    const auto image = player::display::decodeBitmap(jpeg, platform);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixels, (std::vector<std::uint32_t>{0xFF0000FFu, 0}));
+}
+
+TEST(MoviePlayerBitmaps, ABitmapFillShowsTheDecodedPixels) {
+    // The 2 x 1 picture stretched over a square of 40 pixels: red left, green right.
+    auto shape = rectangle(0, 0, 800, 800, {});
+    shape.fills[0].kind = format::FillKind::ClippedBitmapHard;
+    shape.fills[0].bitmapId = 5;
+    shape.fills[0].matrix = format::Matrix{400, 0, 0, 800, 0, 0};
+    auto m = movie(timeline({{place(1, 10)}}));
+    format::Bitmap jpeg;
+    jpeg.encoding = format::BitmapEncoding::Jpeg;
+    m.dictionary.emplace(5, jpeg);
+    m.dictionary.emplace(10, shape);
+    FakePlatform platform;
+    MoviePlayer player(std::move(m), platform);
+    player.advanceFrame();
+    EXPECT_EQ(probe(player, 10, 20), rgba(red));
+    EXPECT_EQ(probe(player, 30, 20), rgba(green));
+}
+
+// A font whose glyph 'X' fills its whole em square (1024 units, baseline at
+// the bottom).
+format::Font squareFont() {
+    format::Font font;
+    font.hasLayout = true;
+    font.ascent = 1024;
+    format::Glyph glyph;
+    glyph.code = 'X';
+    glyph.advance = 1024;
+    glyph.shape = rectangle(0, -1024, 1024, 0, {}).records;
+    font.glyphs.push_back(glyph);
+    return font;
+}
+
+TEST(MoviePlayerText, StaticTextDrawsItsGlyphsInTheRecordsColour) {
+    format::StaticText text;
+    text.bounds = {0, 800, 0, 400};
+    format::TextRecord record;
+    record.fontId = 3;
+    record.color = blue;
+    record.x = 400;
+    record.y = 400;
+    record.height = 400;  // 20 pixels: the glyph covers 20..40 x 0..20
+    record.glyphs = {{0, 400}};
+    text.records.push_back(record);
+    auto m = movie(timeline({{place(1, 10)}}));
+    m.dictionary.emplace(3, squareFont());
+    m.dictionary.emplace(10, text);
+    NoPlatform platform;
+    MoviePlayer player(std::move(m), platform);
+    player.advanceFrame();
+    EXPECT_EQ(probe(player, 30, 10), rgba(blue));
+    EXPECT_EQ(probe(player, 10, 10), white);
+}
+
+TEST(MoviePlayerText, EditTextWithItsFontOrThroughThePlatform) {
+    format::EditText field;
+    field.bounds = {0, 2000, 0, 1000};
+    field.fontHeight = 400;
+    field.textColor = red;
+    field.initialText = "XX";
+    field.border = true;
+    auto embedded = field;
+    embedded.fontId = 3;
+    embedded.useOutlines = true;
+    auto m = movie(timeline({{place(1, 10), place(2, 11, 0, 2000)}}));
+    m.dictionary.emplace(3, squareFont());
+    m.dictionary.emplace(10, embedded);
+    m.dictionary.emplace(11, field);
+    FakePlatform platform;
+    MoviePlayer player(std::move(m), platform);
+    player.advanceFrame();
+    // Glyphs from the gutter (2 pixels) on: 20 pixels each, the baseline at 22.
+    EXPECT_EQ(probe(player, 3, 10), rgba(red));
+    EXPECT_EQ(probe(player, 41, 10), rgba(red));
+    EXPECT_EQ(probe(player, 50, 10), white);  // the border's background
+    EXPECT_EQ(probe(player, 30, 25), white);
+    // The other field comes from the platform at the size it shows at.
+    EXPECT_EQ(probe(player, 50, 125), rgba(blue));
+    ASSERT_FALSE(platform.requests.empty());
+    EXPECT_EQ(platform.requests[0].text, "XX");
+    EXPECT_EQ(platform.requests[0].width, 100);
+    EXPECT_DOUBLE_EQ(platform.requests[0].size, 20);
 }
 
 // A button at the stage's corner whose faces are red (up), green (over) and

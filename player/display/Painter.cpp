@@ -1,7 +1,11 @@
 #include "player/display/Painter.h"
 
+#include "player/display/Blend.h"
 #include "player/display/TextLayout.h"
 #include "player/render/Text.h"
+
+#include <cmath>
+#include <utility>
 
 namespace player::display {
 
@@ -24,6 +28,14 @@ render::Shape rectangle(const format::Rect& box, std::vector<render::FillStyle> 
     return builder.build();
 }
 
+// A rectangle in canvas pixels, filled.
+void fillPixels(render::Canvas& canvas, double x0, double y0, double x1, double y1, render::Rgba fill,
+                const ColorTransform& colour) {
+    if (x1 <= x0 || y1 <= y0) return;
+    const format::Rect box{int(x0), int(x1), int(y0), int(y1)};
+    render::draw(canvas, rectangle(box, {render::FillStyle::solid(fill)}, {}), render::DrawContext{{}, colour, {}});
+}
+
 bool inside(const format::Rect& box, render::Point p) {
     return p.x >= box.xMin && p.x <= box.xMax && p.y >= box.yMin && p.y <= box.yMax;
 }
@@ -34,10 +46,10 @@ void CanvasPainter::drawLeaf(const DisplayObject& leaf, const Matrix& matrix, co
     const render::DrawContext context{matrix, colour, library_.bitmaps()};
     switch (leaf.kind()) {
     case CharacterKind::Shape:
-        if (const auto* shape = library_.shape(leaf.character)) render::draw(canvas_, *shape, context);
+        if (const auto* shape = library_.shape(leaf.character)) render::draw(canvas(), *shape, context);
         break;
     case CharacterKind::MorphShape:
-        if (const auto* shape = library_.morph(leaf.character, leaf.ratio)) render::draw(canvas_, *shape, context);
+        if (const auto* shape = library_.morph(leaf.character, leaf.ratio)) render::draw(canvas(), *shape, context);
         break;
     case CharacterKind::Text:
         if (const auto* text = library_.movie().find<format::StaticText>(leaf.character))
@@ -49,6 +61,42 @@ void CanvasPainter::drawLeaf(const DisplayObject& leaf, const Matrix& matrix, co
         break;
     default: break;
     }
+}
+
+void CanvasPainter::beginLayer() { layers_.push_back(std::make_unique<render::Canvas>(base_.width(), base_.height())); }
+
+void CanvasPainter::endLayer(format::BlendMode mode) {
+    if (layers_.empty()) return;
+    std::unique_ptr<render::Canvas> layer = std::move(layers_.back());
+    layers_.pop_back();
+    // Alpha and Erase work on a picture that is a layer itself; on the stage
+    // the object shows as usual.
+    const bool onStage = layers_.empty();
+    if (onStage && (mode == format::BlendMode::Alpha || mode == format::BlendMode::Erase))
+        mode = format::BlendMode::Normal;
+    blendLayer(canvas(), *layer, mode);
+}
+
+void CanvasPainter::drawBorder(const format::Rect& bounds, const Matrix& matrix, const ColorTransform& colour) {
+    const render::Rgba black{0, 0, 0, 255}, white{255, 255, 255, 255};
+    if (matrix.b != 0 || matrix.c != 0) {
+        // Turned: a hairline along the box.
+        render::LineStyle edge;
+        edge.width = 0;
+        edge.color = black;
+        render::draw(canvas(), rectangle(bounds, {render::FillStyle::solid(white)}, {edge}),
+                     render::DrawContext{matrix, colour, {}});
+        return;
+    }
+    // Upright, the border is one whole pixel on each edge, the right and bottom
+    // ones in the pixel that starts at the box's far edge.
+    const auto pixel = [](double v) { return std::floor(v + 0.5); };
+    double x0 = pixel(matrix.a * bounds.xMin + matrix.tx), x1 = pixel(matrix.a * bounds.xMax + matrix.tx);
+    double y0 = pixel(matrix.d * bounds.yMin + matrix.ty), y1 = pixel(matrix.d * bounds.yMax + matrix.ty);
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    fillPixels(canvas(), x0, y0, x1 + 1, y1 + 1, black, colour);
+    fillPixels(canvas(), x0 + 1, y0 + 1, x1, y1, white, colour);
 }
 
 void CanvasPainter::drawStaticText(const format::StaticText& text, const Matrix& matrix,
@@ -64,20 +112,13 @@ void CanvasPainter::drawStaticText(const format::StaticText& text, const Matrix&
                 glyphs.push_back({shape, render::glyphPlacement(x, record.y, record.height, font->emSquare)});
             x += glyph.advance;
         }
-        render::drawGlyphs(canvas_, glyphs, toRgba(record.color), toCanvas, colour);
+        render::drawGlyphs(canvas(), glyphs, toRgba(record.color), toCanvas, colour);
     }
 }
 
 void CanvasPainter::drawEditText(const DisplayObject& leaf, const format::EditText& field, const Matrix& matrix,
                                  const ColorTransform& colour) {
-    if (field.border) {
-        render::LineStyle edge;
-        edge.width = 0;  // one pixel whatever the scale
-        edge.color = {0, 0, 0, 255};
-        const render::Shape box =
-            rectangle(field.bounds, {render::FillStyle::solid({255, 255, 255, 255})}, {edge});
-        render::draw(canvas_, box, render::DrawContext{matrix, colour, {}});
-    }
+    if (field.border) drawBorder(field.bounds, matrix, colour);
     const bool utf8 = library_.movie().header.version >= 6;
     const std::string plain = field.html ? htmlToPlain(leaf.text) : leaf.text;
     const format::Rgba textColour = field.textColor.value_or(format::Rgba{0, 0, 0, 255});
@@ -89,12 +130,12 @@ void CanvasPainter::drawEditText(const DisplayObject& leaf, const format::EditTe
             if (const auto* shape = library_.glyph(*field.fontId, laid.index))
                 glyphs.push_back({shape, render::glyphPlacement(laid.x, laid.y, size, font->emSquare)});
         // The field shows only what lies inside its box.
-        canvas_.beginMask();
-        render::draw(canvas_, rectangle(field.bounds, {render::FillStyle::solid({0, 0, 0, 255})}, {}),
+        canvas().beginMask();
+        render::draw(canvas(), rectangle(field.bounds, {render::FillStyle::solid({0, 0, 0, 255})}, {}),
                      render::DrawContext{matrix, {}, {}});
-        canvas_.endMask();
-        render::drawGlyphs(canvas_, glyphs, toRgba(textColour), matrix, colour);
-        canvas_.endMasked();
+        canvas().endMask();
+        render::drawGlyphs(canvas(), glyphs, toRgba(textColour), matrix, colour);
+        canvas().endMasked();
         return;
     }
     // A device font: the platform draws the box at the size it shows at.
@@ -133,7 +174,7 @@ void CanvasPainter::drawEditText(const DisplayObject& leaf, const format::EditTe
                                double(field.bounds.yMin)};
     const render::BitmapView view{image->pixels.data(), image->width, image->height, image->width};
     const render::BitmapLookup lookup = [&view](std::uint16_t) { return std::optional<render::BitmapView>(view); };
-    render::draw(canvas_, rectangle(field.bounds, {fill}, {}), render::DrawContext{matrix, colour, lookup});
+    render::draw(canvas(), rectangle(field.bounds, {fill}, {}), render::DrawContext{matrix, colour, lookup});
 }
 
 bool LibraryHitTest::contains(const DisplayObject& leaf, const Matrix& matrix, double x, double y) const {

@@ -6,27 +6,34 @@
 #include "player/display/Walk.h"
 #include "player/render/Canvas.h"
 
-#include <map>
-#include <tuple>
+#include <memory>
+#include <vector>
 
 namespace player::display {
 
 class CanvasPainter : public Painter {
 public:
-    CanvasPainter(render::Canvas& canvas, Library& library) : canvas_(canvas), library_(library) {}
+    CanvasPainter(render::Canvas& canvas, Library& library) : base_(canvas), library_(library) {}
 
     void drawLeaf(const DisplayObject& leaf, const Matrix& matrix, const ColorTransform& colour) override;
-    void beginMask() override { canvas_.beginMask(); }
-    void endMask() override { canvas_.endMask(); }
-    void popMask() override { canvas_.endMasked(); }
+    void beginMask() override { canvas().beginMask(); }
+    void endMask() override { canvas().endMask(); }
+    void popMask() override { canvas().endMasked(); }
+    void beginLayer() override;
+    void endLayer(format::BlendMode mode) override;
 
 private:
+    void drawBorder(const format::Rect& bounds, const Matrix& matrix, const ColorTransform& colour);
     void drawStaticText(const format::StaticText& text, const Matrix& matrix, const ColorTransform& colour);
     void drawEditText(const DisplayObject& leaf, const format::EditText& field, const Matrix& matrix,
                       const ColorTransform& colour);
 
-    render::Canvas& canvas_;
+    // Where drawing goes now: the topmost layer, or the canvas.
+    render::Canvas& canvas() { return layers_.empty() ? base_ : *layers_.back(); }
+
+    render::Canvas& base_;
     Library& library_;
+    std::vector<std::unique_ptr<render::Canvas>> layers_;
 };
 
 class LibraryHitTest : public LeafHitTest {

@@ -26,10 +26,16 @@ public:
         if (!object.visible && !asMask) return;
         const Matrix matrix = parentMatrix * object.matrix;
         const ColorTransform colour = parentColour * object.colour;
+        const auto mode = static_cast<format::BlendMode>(object.blendMode);
+        // Normal and Layer look the same as drawing straight onto the picture
+        // (a layer's alpha is taken per leaf here).
+        const bool layered = !asMask && mode > format::BlendMode::Layer;
+        if (layered) painter_.beginLayer();
         if (const DisplayList* children = childrenOf(object))
             list(*children, matrix, colour, asMask);
         else
             painter_.drawLeaf(object, matrix, colour);
+        if (layered) painter_.endLayer(mode);
     }
 
 private:

@@ -21,6 +21,10 @@ public:
     virtual void beginMask() = 0;
     virtual void endMask() = 0;
     virtual void popMask() = 0;
+    // What is drawn between beginLayer() and endLayer() forms a picture of
+    // its own, then laid onto what is below with the blend mode.
+    virtual void beginLayer() = 0;
+    virtual void endLayer(format::BlendMode mode) = 0;
 };
 
 class LeafHitTest {

@@ -29,6 +29,8 @@ public:
     void beginMask() override { calls.push_back("["); }
     void endMask() override { calls.push_back("]"); }
     void popMask() override { calls.push_back("pop"); }
+    void beginLayer() override { calls.push_back("{"); }
+    void endLayer(format::BlendMode mode) override { calls.push_back("}" + std::to_string(int(mode))); }
 };
 
 // Every leaf is the square 0..100 in its own space.
@@ -82,6 +84,16 @@ TEST(DrawWalk, ASpriteUsedAsMaskAddsAllItsShapes) {
     auto m = leaves(timeline({{mask(place(1, 20), 2), place(2, 12)}}));
     m.dictionary.emplace(20, sprite(timeline({{place(1, 10), place(2, 11)}})));
     EXPECT_EQ(drawCalls(std::move(m)), (Calls{"[", "10", "11", "]", "12", "pop"}));
+}
+
+TEST(DrawWalk, ABlendModeDrawsItsObjectAsALayerOfItsOwn) {
+    auto multiply = place(1, 20);
+    multiply.blendMode = format::BlendMode::Multiply;
+    auto normal = place(2, 12);
+    normal.blendMode = format::BlendMode::Normal;
+    auto m = leaves(timeline({{multiply, normal}}));
+    m.dictionary.emplace(20, sprite(timeline({{place(1, 10), place(2, 11)}})));
+    EXPECT_EQ(drawCalls(std::move(m)), (Calls{"{", "10", "11", "}3", "12"}));
 }
 
 TEST(DrawWalk, ComposesMatricesAndColourTransformsDownTheTree) {

@@ -1,9 +1,9 @@
 #include "player/display/Painter.h"
 
-#include "player/display/Blend.h"
 #include "player/display/TextLayout.h"
 #include "player/render/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -46,10 +46,10 @@ void CanvasPainter::drawLeaf(const DisplayObject& leaf, const Matrix& matrix, co
     const render::DrawContext context{matrix, colour, library_.bitmaps()};
     switch (leaf.kind()) {
     case CharacterKind::Shape:
-        if (const auto* shape = library_.shape(leaf.character)) render::draw(canvas(), *shape, context);
+        if (const auto* shape = library_.shape(leaf.character)) render::draw(canvas_, *shape, context);
         break;
     case CharacterKind::MorphShape:
-        if (const auto* shape = library_.morph(leaf.character, leaf.ratio)) render::draw(canvas(), *shape, context);
+        if (const auto* shape = library_.morph(leaf.character, leaf.ratio)) render::draw(canvas_, *shape, context);
         break;
     case CharacterKind::Text:
         if (const auto* text = library_.movie().find<format::StaticText>(leaf.character))
@@ -63,18 +63,10 @@ void CanvasPainter::drawLeaf(const DisplayObject& leaf, const Matrix& matrix, co
     }
 }
 
-void CanvasPainter::beginLayer() { layers_.push_back(std::make_unique<render::Canvas>(base_.width(), base_.height())); }
-
 void CanvasPainter::endLayer(format::BlendMode mode) {
-    if (layers_.empty()) return;
-    std::unique_ptr<render::Canvas> layer = std::move(layers_.back());
-    layers_.pop_back();
-    // Alpha and Erase work on a picture that is a layer itself; on the stage
-    // the object shows as usual.
-    const bool onStage = layers_.empty();
-    if (onStage && (mode == format::BlendMode::Alpha || mode == format::BlendMode::Erase))
-        mode = format::BlendMode::Normal;
-    blendLayer(canvas(), *layer, mode);
+    // The same modes in the same order, the renderer's counted from 0.
+    const int index = std::clamp(static_cast<int>(mode), 1, static_cast<int>(format::BlendMode::HardLight)) - 1;
+    canvas_.endLayer(static_cast<render::BlendMode>(index));
 }
 
 void CanvasPainter::drawBorder(const format::Rect& bounds, const Matrix& matrix, const ColorTransform& colour) {
@@ -84,7 +76,7 @@ void CanvasPainter::drawBorder(const format::Rect& bounds, const Matrix& matrix,
         render::LineStyle edge;
         edge.width = 0;
         edge.color = black;
-        render::draw(canvas(), rectangle(bounds, {render::FillStyle::solid(white)}, {edge}),
+        render::draw(canvas_, rectangle(bounds, {render::FillStyle::solid(white)}, {edge}),
                      render::DrawContext{matrix, colour, {}});
         return;
     }
@@ -95,8 +87,8 @@ void CanvasPainter::drawBorder(const format::Rect& bounds, const Matrix& matrix,
     double y0 = pixel(matrix.d * bounds.yMin + matrix.ty), y1 = pixel(matrix.d * bounds.yMax + matrix.ty);
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
-    fillPixels(canvas(), x0, y0, x1 + 1, y1 + 1, black, colour);
-    fillPixels(canvas(), x0 + 1, y0 + 1, x1, y1, white, colour);
+    fillPixels(canvas_, x0, y0, x1 + 1, y1 + 1, black, colour);
+    fillPixels(canvas_, x0 + 1, y0 + 1, x1, y1, white, colour);
 }
 
 void CanvasPainter::drawStaticText(const format::StaticText& text, const Matrix& matrix,
@@ -112,7 +104,7 @@ void CanvasPainter::drawStaticText(const format::StaticText& text, const Matrix&
                 glyphs.push_back({shape, render::glyphPlacement(x, record.y, record.height, font->emSquare)});
             x += glyph.advance;
         }
-        render::drawGlyphs(canvas(), glyphs, toRgba(record.color), toCanvas, colour);
+        render::drawGlyphs(canvas_, glyphs, toRgba(record.color), toCanvas, colour);
     }
 }
 
@@ -130,12 +122,12 @@ void CanvasPainter::drawEditText(const DisplayObject& leaf, const format::EditTe
             if (const auto* shape = library_.glyph(*field.fontId, laid.index))
                 glyphs.push_back({shape, render::glyphPlacement(laid.x, laid.y, size, font->emSquare)});
         // The field shows only what lies inside its box.
-        canvas().beginMask();
-        render::draw(canvas(), rectangle(field.bounds, {render::FillStyle::solid({0, 0, 0, 255})}, {}),
+        canvas_.beginMask();
+        render::draw(canvas_, rectangle(field.bounds, {render::FillStyle::solid({0, 0, 0, 255})}, {}),
                      render::DrawContext{matrix, {}, {}});
-        canvas().endMask();
-        render::drawGlyphs(canvas(), glyphs, toRgba(textColour), matrix, colour);
-        canvas().endMasked();
+        canvas_.endMask();
+        render::drawGlyphs(canvas_, glyphs, toRgba(textColour), matrix, colour);
+        canvas_.endMasked();
         return;
     }
     // A device font: the platform draws the box at the size it shows at.
@@ -174,7 +166,7 @@ void CanvasPainter::drawEditText(const DisplayObject& leaf, const format::EditTe
                                double(field.bounds.yMin)};
     const render::BitmapView view{image->pixels.data(), image->width, image->height, image->width};
     const render::BitmapLookup lookup = [&view](std::uint16_t) { return std::optional<render::BitmapView>(view); };
-    render::draw(canvas(), rectangle(field.bounds, {fill}, {}), render::DrawContext{matrix, colour, lookup});
+    render::draw(canvas_, rectangle(field.bounds, {fill}, {}), render::DrawContext{matrix, colour, lookup});
 }
 
 bool LibraryHitTest::contains(const DisplayObject& leaf, const Matrix& matrix, double x, double y) const {

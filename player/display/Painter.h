@@ -6,20 +6,18 @@
 #include "player/display/Walk.h"
 #include "player/render/Canvas.h"
 
-#include <memory>
-#include <vector>
 
 namespace player::display {
 
 class CanvasPainter : public Painter {
 public:
-    CanvasPainter(render::Canvas& canvas, Library& library) : base_(canvas), library_(library) {}
+    CanvasPainter(render::Canvas& canvas, Library& library) : canvas_(canvas), library_(library) {}
 
     void drawLeaf(const DisplayObject& leaf, const Matrix& matrix, const ColorTransform& colour) override;
-    void beginMask() override { canvas().beginMask(); }
-    void endMask() override { canvas().endMask(); }
-    void popMask() override { canvas().endMasked(); }
-    void beginLayer() override;
+    void beginMask() override { canvas_.beginMask(); }
+    void endMask() override { canvas_.endMask(); }
+    void popMask() override { canvas_.endMasked(); }
+    void beginLayer() override { canvas_.beginLayer(); }
     void endLayer(format::BlendMode mode) override;
 
 private:
@@ -28,12 +26,8 @@ private:
     void drawEditText(const DisplayObject& leaf, const format::EditText& field, const Matrix& matrix,
                       const ColorTransform& colour);
 
-    // Where drawing goes now: the topmost layer, or the canvas.
-    render::Canvas& canvas() { return layers_.empty() ? base_ : *layers_.back(); }
-
-    render::Canvas& base_;
+    render::Canvas& canvas_;
     Library& library_;
-    std::vector<std::unique_ptr<render::Canvas>> layers_;
 };
 
 class LibraryHitTest : public LeafHitTest {

@@ -4,7 +4,6 @@
 
 #include "DisplayFixtures.h"
 
-#include "player/display/Blend.h"
 #include "player/display/Library.h"
 #include "player/render/Canvas.h"
 
@@ -84,35 +83,6 @@ TEST(MoviePlayerDrawing, AMorphAtHalfItsRatio) {
     const render::Rgba middle = probe(player, 20, 10);
     EXPECT_NEAR(middle.r, 128, 2);
     EXPECT_NEAR(middle.b, 128, 2);
-}
-
-TEST(BlendModes, EachModeOnOpaqueAndUncoveredPixels) {
-    using M = format::BlendMode;
-    // Premultiplied RGBA as stored: 0xAABBGGRR.
-    const std::uint32_t below = 0xFF4080C0u;  // r 192, g 128, b 64
-    const std::uint32_t layer = 0xFF808080u;  // grey 128
-    struct Case {
-        M mode;
-        std::uint32_t expected;
-    };
-    for (const Case& c : {Case{M::Normal, layer}, Case{M::Multiply, 0xFF204060u}, Case{M::Screen, 0xFFA0C0E0u},
-                          Case{M::Lighten, 0xFF8080C0u}, Case{M::Darken, 0xFF408080u},
-                          Case{M::Difference, 0xFF400040u}, Case{M::Add, 0xFFC0FFFFu},
-                          Case{M::Subtract, 0xFF000040u}, Case{M::Invert, 0xFFBF7F3Fu},
-                          Case{M::Overlay, 0xFF4080C0u}, Case{M::HardLight, 0xFF4180C0u}})
-        EXPECT_EQ(player::display::blendPixel(below, layer, c.mode), c.expected) << int(c.mode);
-    // Where the layer is empty the picture below stays as it was.
-    for (M mode : {M::Multiply, M::Add, M::Subtract, M::Invert, M::Difference})
-        EXPECT_EQ(player::display::blendPixel(below, 0, mode), below) << int(mode);
-}
-
-TEST(BlendModes, ALayerOverHalfTransparentPixelsStaysPremultiplied) {
-    const std::uint32_t below = 0x80000080u;  // red at half alpha
-    const std::uint32_t layer = 0x80008000u;  // green at half alpha
-    const std::uint32_t out = player::display::blendPixel(below, layer, format::BlendMode::Add);
-    const std::uint32_t alpha = out >> 24;
-    EXPECT_EQ(alpha, 0xFFu);
-    for (int i = 0; i < 3; ++i) EXPECT_LE((out >> (8 * i)) & 0xFF, alpha);
 }
 
 // Decodes any bytes to a 2 x 1 opaque picture: red, green. Draws every text

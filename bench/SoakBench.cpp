@@ -3,12 +3,11 @@
 // closed, the launcher answers again. Every 20 games it prints what the
 // launcher process holds, so growth shows as a trend in the table.
 //
-// What Wine reports truthfully: the handle count (the Wine server's count
-// of the process's kernel handles), the committed private pages (Wine's own
+// What Wine 8 reports truthfully: the committed private pages (Wine's own
 // map of the process's memory, walked with VirtualQueryEx) and the working
-// set (from the Unix process). GetGuiResources answers 0 in Wine 8 for GDI
-// and USER objects alike, so the table also counts the process's windows,
-// and the GDI column is shown as Wine gives it.
+// set (from the Unix process). GetProcessHandleCount and GetGuiResources
+// (GDI and USER objects) read 0 there for another process, so the table
+// also counts the process's windows; on Windows all columns are real.
 #include <windows.h>
 #include <psapi.h>
 

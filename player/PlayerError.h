@@ -17,6 +17,10 @@ enum class Failure : int {
     SwfTruncated = 7,
     SwfInflateFailed = 8,
     WindowFailed = 9,
+    // 10: an unexpected failure (Main)
+    BadArguments = 11,
+    CannotReadMovieFile = 12,  // the movie named on the command line
+    CannotWriteOutput = 13,    // the trace or the snapshot
 };
 
 class PlayerError : public std::runtime_error {

@@ -1,0 +1,87 @@
+// The standalone player. Started by the launcher from a projector image, it
+// plays the movie behind itself in a window; given a movie file, it plays
+// that. With --frames it runs the movie without a window, for tests and the
+// conformance corpus (see CommandLine.h).
+
+#include "player/PlayerError.h"
+#include "player/app/CommandLine.h"
+#include "player/app/MovieFile.h"
+#include "player/app/MovieTitle.h"
+#include "player/app/Outputs.h"
+#include "player/app/StageWindow.h"
+#include "player/app/SystemPlatform.h"
+#include "player/display/MoviePlayer.h"
+#include "player/format/Movie.h"
+#include "winkit/TextConversion.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace player;
+using namespace player::app;
+
+constexpr int kUnexpectedFailure = 10;
+
+std::vector<std::wstring> commandLineArguments() {
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> arguments;
+    if (!words) return arguments;
+    for (int i = 1; i < count; ++i) arguments.emplace_back(words[i]);
+    LocalFree(words);
+    return arguments;
+}
+
+int play(HINSTANCE instance, int showCommand, const Options& options) {
+    const ComApartment com;
+    std::optional<TraceFile> trace;
+    if (options.trace) trace.emplace(*options.trace);
+
+    format::Movie movie = format::parseMovie(options.movie ? readMovieFile(*options.movie) : readAttachedMovie());
+    const MovieTitle title = movieTitle(movie);
+    SystemPlatform platform;
+    display::MoviePlayer player(std::move(movie), platform);
+
+    if (options.frames) {
+        for (std::uint32_t i = 0; i < *options.frames; ++i) player.advanceFrame();
+    } else {
+        StageWindow window(instance, player,
+                           winkit::Widen(title.bytes, title.utf8 ? winkit::Encoding::Utf8 : winkit::Encoding::Ansi));
+        window.play(showCommand);
+    }
+    if (options.snapshot) writeSnapshot(player, *options.snapshot);
+    return 0;
+}
+
+// Without a window the message goes to standard error; otherwise to an error box.
+int reportFailure(bool windowless, const std::string& reason, int exitCode) {
+    if (windowless) {
+        const std::string line = "Player: " + reason + "\n";
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    } else {
+        MessageBoxW(nullptr, winkit::Widen(reason, winkit::Encoding::Utf8).c_str(), L"Player", MB_OK | MB_ICONERROR);
+    }
+    return exitCode;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    bool windowless = false;
+    try {
+        const std::vector<std::wstring> arguments = commandLineArguments();
+        windowless = asksForNoWindow(arguments);
+        return play(instance, showCommand, parseArguments(arguments));
+    } catch (const PlayerError& error) {
+        return reportFailure(windowless, error.what(), error.exitCode());
+    } catch (const std::exception& error) {
+        return reportFailure(windowless, std::string("Unexpected failure: ") + error.what(), kUnexpectedFailure);
+    }
+}

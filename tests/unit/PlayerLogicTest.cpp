@@ -1,21 +1,23 @@
-// The stand-in player's reading of a projector image: trailer, SWF header,
-// the tags it shows, and the texts it draws.
+// The player's logic that needs no window: where the movie lies in a
+// projector, the command line, when frames fall due, where the stage shows
+// in a window of any size, and the window's title.
 
-#include "player/MovieText.h"
 #include "player/PlayerError.h"
-#include "player/Swf.h"
 #include "player/format/Projector.h"
+#include "player/app/CommandLine.h"
+#include "player/app/FrameClock.h"
+#include "player/app/MovieTitle.h"
+#include "player/app/StageFit.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 using namespace player;
+using namespace player::app;
 
 namespace {
 
@@ -23,13 +25,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 void appendLe(Bytes& bytes, std::uint32_t value, int count) {
     for (int i = 0; i < count; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-Bytes concat(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 template <typename Action>
@@ -41,71 +36,6 @@ std::optional<Failure> failureOf(Action&& action) {
     }
     return std::nullopt;
 }
-
-// --- SWF fixtures ---------------------------------------------------------
-
-// Packs the stage RECT most significant bit first, 15 bits a field.
-Bytes rect(int xMin, int xMax, int yMin, int yMax) {
-    constexpr unsigned kBits = 15;
-    std::vector<bool> bits;
-    const auto put = [&](std::uint32_t value, unsigned count) {
-        for (unsigned i = count; i-- > 0;) bits.push_back((value >> i) & 1u);
-    };
-    put(kBits, 5);
-    for (int field : {xMin, xMax, yMin, yMax}) put(static_cast<std::uint32_t>(field), kBits);
-    Bytes packed((bits.size() + 7) / 8);
-    for (std::size_t i = 0; i < bits.size(); ++i)
-        if (bits[i]) packed[i / 8] |= static_cast<std::uint8_t>(0x80u >> (i % 8));
-    return packed;
-}
-
-Bytes tag(std::uint16_t code, const Bytes& content, bool longForm = false) {
-    Bytes bytes;
-    if (longForm || content.size() >= 0x3F) {
-        appendLe(bytes, static_cast<std::uint32_t>(code << 6 | 0x3F), 2);
-        appendLe(bytes, static_cast<std::uint32_t>(content.size()), 4);
-    } else {
-        appendLe(bytes, static_cast<std::uint32_t>(code << 6 | content.size()), 2);
-    }
-    return concat(bytes, content);
-}
-
-Bytes background(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return tag(9, {r, g, b}); }
-Bytes frameLabel(const std::string& name) { return tag(43, concat(bytesOf(name), {0})); }
-const Bytes kEnd = tag(0, {});
-
-// Everything after the 8-byte file header.
-Bytes body(const Bytes& stage, std::uint16_t rate, std::uint16_t frames, const Bytes& tags) {
-    Bytes bytes = stage;
-    appendLe(bytes, rate, 2);
-    appendLe(bytes, frames, 2);
-    return concat(bytes, tags);
-}
-
-Bytes fileHeader(const char* magic, std::uint8_t version, std::size_t bodySize) {
-    Bytes bytes = bytesOf(magic);
-    bytes.push_back(version);
-    appendLe(bytes, static_cast<std::uint32_t>(8 + bodySize), 4);
-    return bytes;
-}
-
-Bytes fws(std::uint8_t version, const Bytes& content) {
-    return concat(fileHeader("FWS", version, content.size()), content);
-}
-
-Bytes zlibOf(const Bytes& content) {
-    uLongf size = compressBound(static_cast<uLong>(content.size()));
-    Bytes packed(size);
-    EXPECT_EQ(compress2(packed.data(), &size, content.data(), static_cast<uLong>(content.size()), 9), Z_OK);
-    packed.resize(size);
-    return packed;
-}
-
-Bytes cws(std::uint8_t version, const Bytes& content) {
-    return concat(fileHeader("CWS", version, content.size()), zlibOf(content));
-}
-
-const Bytes kStage550x400 = rect(0, 550 * 20, 0, 400 * 20);
 
 }  // namespace
 
@@ -147,177 +77,195 @@ TEST(LocateMovie, ReadsTheTrailerFromTheEnd) {
     }
 }
 
-TEST(ParseSwf, ReadsHeaderBackgroundAndName) {
+
+TEST(CommandLine, ReadsTheTestInterface) {
     struct Case {
         const char* name;
-        Bytes movie;
-        bool compressed;
+        std::vector<std::wstring> arguments;
+        std::optional<std::uint32_t> frames;
+        std::optional<std::wstring> trace, snapshot, movie;
+    };
+    const Case cases[] = {
+        {"nothing: the attached movie in a window", {}, {}, {}, {}, {}},
+        {"a movie in a window", {L"Z:\\m\\a b.swf"}, {}, {}, {}, L"Z:\\m\\a b.swf"},
+        {"everything, movie last",
+         {L"--frames", L"30", L"--trace", L"t.txt", L"--snapshot", L"s.png", L"m.swf"}, 30u, L"t.txt", L"s.png",
+         L"m.swf"},
+        {"movie first, options after", {L"m.swf", L"--snapshot", L"s.png", L"--frames", L"1"}, 1u, {}, L"s.png",
+         L"m.swf"},
+        {"no frames at all", {L"--frames", L"0", L"m.swf"}, 0u, {}, {}, L"m.swf"},
+        {"the most frames", {L"--frames", L"4294967295", L"m.swf"}, 4294967295u, {}, {}, L"m.swf"},
+        {"the attached movie without a window", {L"--frames", L"5"}, 5u, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Options options = parseArguments(c.arguments);
+        EXPECT_EQ(options.frames, c.frames);
+        EXPECT_EQ(options.trace, c.trace);
+        EXPECT_EQ(options.snapshot, c.snapshot);
+        EXPECT_EQ(options.movie, c.movie);
+        EXPECT_EQ(asksForNoWindow(c.arguments), c.frames.has_value());
+    }
+}
+
+TEST(CommandLine, RefusesWhatItCannotRun) {
+    const std::pair<const char*, std::vector<std::wstring>> cases[] = {
+        {"frames without a number", {L"m.swf", L"--frames"}},
+        {"frames not a number", {L"--frames", L"ten", L"m.swf"}},
+        {"negative frames", {L"--frames", L"-1", L"m.swf"}},
+        {"frames beyond 32 bits", {L"--frames", L"4294967296", L"m.swf"}},
+        {"trace without a file", {L"m.swf", L"--trace"}},
+        {"an option twice", {L"--frames", L"1", L"--frames", L"2", L"m.swf"}},
+        {"two movies", {L"a.swf", L"b.swf"}},
+        {"an unknown option", {L"--fullscreen", L"m.swf"}},
+        {"an empty movie name", {L""}},
+    };
+    for (const auto& [name, arguments] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(failureOf([&] { parseArguments(arguments); }), Failure::BadArguments);
+    }
+    // A run without a window reports even a wrong command line on standard error.
+    EXPECT_TRUE(asksForNoWindow(std::vector<std::wstring>{L"--frames", L"ten"}));
+}
+
+TEST(FrameClock, FramesFallDueAtTheMoviesRate) {
+    struct Poll {
+        std::int64_t now;
+        int frames;
+        std::int64_t nextDue;
+    };
+    struct Case {
+        const char* name;
+        std::uint16_t rate;  // 8.8
+        std::int64_t ticksPerSecond;
+        std::vector<Poll> polls;  // starting at tick 0
+    };
+    const Case cases[] = {
+        {"12 fps: the first frame at once, the next a twelfth of a second later, never early",
+         0x0C00, 1000, {{0, 1, 84}, {83, 0, 84}, {84, 1, 167}, {167, 1, 250}}},
+        {"late: every frame due runs in one turn, the time of the next stays where it was",
+         0x0C00, 1000, {{0, 1, 84}, {500, 6, 584}, {584, 1, 667}}},
+        {"too late: a backlog beyond a turn's most is dropped and counting starts again",
+         0x0C00, 1000, {{0, 1, 84}, {10'000, kMostFramesATurn, 10'084}, {10'084, 1, 10'167}}},
+        {"a fraction of a frame a second", 0x0080, 1000, {{0, 1, 2000}, {1999, 0, 2000}, {2000, 1, 4000}}},
+        {"0 plays at full speed", 0x0000, 1200, {{0, 1, 10}, {10, 1, 20}, {35, 2, 40}}},
+        {"the slowest rate: one frame in 256 seconds", 0x0001, 10,
+         {{0, 1, 2560}, {2560, 1, 5120}, {5120, 1, 7680}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameClock clock(c.rate, c.ticksPerSecond, 0);
+        for (const Poll& poll : c.polls) {
+            SCOPED_TRACE(poll.now);
+            const FrameClock::Turn turn = clock.poll(poll.now);
+            EXPECT_EQ(turn.frames, poll.frames);
+            EXPECT_EQ(turn.nextDue, poll.nextDue);
+        }
+    }
+}
+
+TEST(FrameClock, HoldsItsRateOverMinutesWithoutDrift) {
+    // Periods that are no whole number of ticks: adding up rounded periods
+    // would run fast or slow by then.
+    const std::pair<std::uint16_t, std::int64_t> cases[] = {{0x1E00, 1000}, {0x0C80, 3}, {0x18CD, 10'000'000}};
+    for (const auto& [rate, ticksPerSecond] : cases) {
+        SCOPED_TRACE(rate);
+        const std::int64_t start = 123'456'789;
+        FrameClock clock(rate, ticksPerSecond, start);
+        std::int64_t frames = 0, now = start;
+        const std::int64_t end = start + 10 * 60 * ticksPerSecond;  // ten minutes
+        while (now <= end) {
+            const FrameClock::Turn turn = clock.poll(now);
+            frames += turn.frames;
+            ASSERT_GT(turn.nextDue, now);
+            now = turn.nextDue;
+        }
+        // Frame k is due at k / rate seconds: frames 0 .. floor(600 · rate) have run.
+        EXPECT_EQ(frames, 600 * std::int64_t{rate} / 256 + 1);
+    }
+}
+
+TEST(StageFit, ScalesToFitKeepingProportionsCentred) {
+    struct Case {
+        const char* name;
+        format::Rect stage;  // twips
+        int clientWidth, clientHeight;
+        StageFit fit;
+    };
+    const format::Rect stage550x400{0, 11000, 0, 8000};
+    const Case cases[] = {
+        {"its own size", stage550x400, 550, 400, {1.0, 0, 0, 550, 400}},
+        {"twice the size", stage550x400, 1100, 800, {2.0, 0, 0, 1100, 800}},
+        {"wider: bands left and right", stage550x400, 1280, 400, {1.0, 365, 0, 550, 400}},
+        {"taller: bands above and below", stage550x400, 550, 800, {1.0, 0, 200, 550, 400}},
+        {"maximised, proportions kept", stage550x400, 1280, 1004, {1280.0 / 550, 0, 36, 1280, 931}},
+        {"smaller", stage550x400, 275, 300, {0.5, 0, 50, 275, 200}},
+        {"a stage away from the origin", format::Rect{-2000, 9000, 400, 8400}, 1100, 800, {2.0, 0, 0, 1100, 800}},
+        {"a client of nothing still shows a pixel", stage550x400, 0, 0, {1.0 / 550, 0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StageFit fit = fitStage(c.stage, c.clientWidth, c.clientHeight);
+        EXPECT_DOUBLE_EQ(fit.scale, c.fit.scale);
+        EXPECT_EQ(fit.x, c.fit.x);
+        EXPECT_EQ(fit.y, c.fit.y);
+        EXPECT_EQ(fit.width, c.fit.width);
+        EXPECT_EQ(fit.height, c.fit.height);
+    }
+}
+
+TEST(StageFit, PointerMapsBackToTheTwipsDrawnThere) {
+    const format::Rect stage{-2000, 9000, 400, 8400};  // 550 x 400 pixels, not at the origin
+    for (const auto& [width, height] : {std::pair{550, 400}, {1280, 400}, {1280, 1004}, {300, 700}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const StageFit fit = fitStage(stage, width, height);
+        const render::Matrix toCanvas = stageToCanvas(stage, fit);
+        // The stage's corners land on the canvas's corners.
+        const render::Point topLeft = toCanvas.apply({double(stage.xMin), double(stage.yMin)});
+        const render::Point bottomRight = toCanvas.apply({double(stage.xMax), double(stage.yMax)});
+        EXPECT_NEAR(topLeft.x, 0, 1e-9);
+        EXPECT_NEAR(topLeft.y, 0, 1e-9);
+        EXPECT_NEAR(bottomRight.x, fit.width, 0.5);
+        EXPECT_NEAR(bottomRight.y, fit.height, 0.5);
+        // A window pixel maps to the twips that are drawn at it.
+        for (const auto& [x, y] : {std::pair{fit.x, fit.y}, {fit.x + 37, fit.y + 211}, {width - 1, height - 1}}) {
+            const render::Point twips = windowToStage(stage, fit, x, y);
+            const render::Point back = toCanvas.apply(twips);
+            EXPECT_NEAR(back.x + fit.x, x, 1e-9);
+            EXPECT_NEAR(back.y + fit.y, y, 1e-9);
+        }
+    }
+    // At its own size one pixel is exactly 20 twips.
+    const StageFit same = fitStage(stage, 550, 400);
+    const render::Point twips = windowToStage(stage, same, 75, 100);
+    EXPECT_EQ(twips.x, -2000 + 75 * 20);
+    EXPECT_EQ(twips.y, 400 + 100 * 20);
+}
+
+TEST(MovieTitle, IsTheRootsFirstFrameLabel) {
+    const auto label = [](std::string name) { return format::ControlTag{format::FrameLabel{std::move(name)}}; };
+    const auto background = format::ControlTag{format::SetBackgroundColor{}};
+    struct Case {
+        const char* name;
         std::uint8_t version;
-        int width, height;
-        std::uint16_t rate, frames;
-        Rgb background;
+        std::vector<std::vector<format::ControlTag>> frames;
         std::string title;
+        bool utf8;
     };
-    const Bytes namedCannon =
-        body(kStage550x400, 30 << 8, 7, concat(concat(background(0x33, 0x66, 0x99), frameLabel("Cannon Ball")), kEnd));
-    const Bytes bulky = concat(tag(2, Bytes(200, 0xAB)), tag(1, {}, true));
-    const Bytes simon = frameLabel("Simon");
     const Case cases[] = {
-        {"uncompressed", fws(5, namedCannon), false, 5, 550, 400, 30 << 8, 7, {0x33, 0x66, 0x99}, "Cannon Ball"},
-        {"compressed", cws(8, namedCannon), true, 8, 550, 400, 30 << 8, 7, {0x33, 0x66, 0x99}, "Cannon Ball"},
-        {"stage not at the origin",
-         fws(6, body(rect(-200, 10800, 100, 8100), 0x0C80, 1, kEnd)),
-         false,
-         6,
-         550,
-         400,
-         0x0C80,
-         1,
-         {},
-         "(untitled)"},
-        {"long-form tags before the name",
-         cws(6, body(kStage550x400, 50 << 8, 2, concat(concat(bulky, frameLabel("Mumu")), background(0, 0, 0)))),
-         true,
-         6,
-         550,
-         400,
-         50 << 8,
-         2,
-         {0, 0, 0},
-         "Mumu"},
-        {"first colour wins",
-         fws(6, body(kStage550x400, 1 << 8, 3,
-                     concat(concat(background(1, 2, 3), background(4, 5, 6)), frameLabel("Diam")))),
-         false,
-         6,
-         550,
-         400,
-         1 << 8,
-         3,
-         {1, 2, 3},
-         "Diam"},
-        {"first label wins",
-         fws(6, body(kStage550x400, 1 << 8, 3,
-                     concat(concat(frameLabel("Diam"), frameLabel("Other")), background(1, 2, 3)))),
-         false,
-         6,
-         550,
-         400,
-         1 << 8,
-         3,
-         {1, 2, 3},
-         "Diam"},
-        {"nothing after the End tag",
-         fws(6, body(kStage550x400, 1 << 8, 3, concat(kEnd, frameLabel("Late")))),
-         false,
-         6,
-         550,
-         400,
-         1 << 8,
-         3,
-         {},
-         "(untitled)"},
-        {"empty label",
-         fws(6, body(kStage550x400, 1 << 8, 3, frameLabel(""))),
-         false,
-         6,
-         550,
-         400,
-         1 << 8,
-         3,
-         {},
-         "(untitled)"},
-        {"tag list cut inside a tag",
-         fws(6, body(kStage550x400, 1 << 8, 3, Bytes(simon.begin(), simon.end() - 2))),
-         false,
-         6,
-         550,
-         400,
-         1 << 8,
-         3,
-         {},
-         "(untitled)"},
+        {"no label", 8, {{background}, {}}, "(untitled)", true},
+        {"the first of several", 6, {{background, label("Mumu"), label("Other")}, {label("Later")}}, "Mumu", true},
+        {"in a later frame", 6, {{background}, {label("Bola")}}, "Bola", true},
+        {"empty first", 6, {{label("")}, {label("Later")}}, "(untitled)", true},
+        {"before version 6: the author's code page", 5, {{label("K\xe9pek")}}, "K\xe9pek", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const SwfMovie movie = parseSwf(c.movie);
-        EXPECT_EQ(movie.compressed, c.compressed);
-        EXPECT_EQ(movie.version, c.version);
-        EXPECT_EQ(movie.stageWidth, c.width);
-        EXPECT_EQ(movie.stageHeight, c.height);
-        EXPECT_EQ(movie.frameRate, c.rate);
-        EXPECT_EQ(movie.frameCount, c.frames);
-        EXPECT_EQ(movie.background, c.background);
-        EXPECT_EQ(movieTitle(movie), c.title);
-    }
-}
-
-TEST(ParseSwf, CompressedMovieCutShortStillShowsItsHeader) {
-    Bytes noise(5000);
-    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * i % 251);
-    const Bytes movie = cws(7, body(rect(0, 7200, 0, 8000), 32 << 8, 9, concat(tag(2, noise), kEnd)));
-    const SwfMovie parsed = parseSwf(Bytes(movie.begin(), movie.begin() + movie.size() / 2));
-    EXPECT_EQ(parsed.stageWidth, 360);
-    EXPECT_EQ(parsed.stageHeight, 400);
-    EXPECT_EQ(parsed.frameCount, 9);
-}
-
-TEST(ParseSwf, RejectsWhatIsNoMovie) {
-    const Bytes header = body(kStage550x400, 1 << 8, 1, kEnd);
-    Bytes corrupt = cws(6, header);
-    corrupt[8] ^= 0xFF;  // the zlib header's first byte
-    Bytes corruptDeflate = cws(6, body(kStage550x400, 1 << 8, 1, Bytes(400, 0x5A)));
-    corruptDeflate[11] ^= 0xFF;
-    struct Case {
-        const char* name;
-        Bytes movie;
-        Failure failure;
-    };
-    const Case cases[] = {
-        {"other format", bytesOf("GIF89a-not-a-movie"), Failure::NotSwf},
-        {"LZMA-compressed SWF", concat(bytesOf("ZWS"), Bytes(30, 0)), Failure::NotSwf},
-        {"lower-case magic", concat(bytesOf("fws"), Bytes(30, 0)), Failure::NotSwf},
-        {"nothing", {}, Failure::SwfTruncated},
-        {"magic only", bytesOf("FWS"), Failure::SwfTruncated},
-        {"file header only", fws(6, {}), Failure::SwfTruncated},
-        {"stage cut short", fws(6, Bytes(header.begin(), header.begin() + 5)), Failure::SwfTruncated},
-        {"no frame count", fws(6, Bytes(header.begin(), header.begin() + 10)), Failure::SwfTruncated},
-        {"compressed, header cut short", cws(6, Bytes(header.begin(), header.begin() + 10)), Failure::SwfTruncated},
-        {"bad zlib header", corrupt, Failure::SwfInflateFailed},
-        {"bad deflate data", corruptDeflate, Failure::SwfInflateFailed},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureOf([&] { parseSwf(c.movie); }), c.failure);
-    }
-}
-
-TEST(MovieText, ListsTheFactsShown) {
-    const std::pair<Bytes, std::vector<std::string>> cases[] = {
-        {cws(8, body(rect(0, 12800, 0, 8800), 41 << 8, 120, kEnd)),
-         {"SWF version 8", "Stage 640 x 440", "41 frames per second", "120 frames"}},
-        {fws(4, body(rect(0, 9360, 0, 8640), 1 << 8, 1, kEnd)),
-         {"SWF version 4", "Stage 468 x 432", "1 frame per second", "1 frame"}},
-    };
-    for (const auto& [movie, facts] : cases) EXPECT_EQ(movieFacts(parseSwf(movie)), facts);
-}
-
-TEST(MovieText, FormatsFixedPointFrameRates) {
-    const std::pair<std::uint16_t, const char*> cases[] = {
-        {0x3200, "50"}, {0x0C80, "12.5"}, {0x0C40, "12.25"}, {0x0003, "0.01"},
-        {0x00FF, "1"},  {0x1DFF, "30"},   {0x0000, "0"},
-    };
-    for (const auto& [fixed, text] : cases) EXPECT_EQ(formatFrameRate(fixed), text) << std::hex << fixed;
-}
-
-TEST(MovieText, TextContrastsWithTheBackground) {
-    const Rgb black{0, 0, 0}, white{255, 255, 255};
-    const std::pair<Rgb, Rgb> cases[] = {
-        {white, black},         {black, white},       {{255, 0, 0}, white},     {{0, 0, 255}, white},
-        {{255, 255, 0}, black}, {{0, 255, 0}, black}, {{128, 128, 128}, black}, {{127, 127, 127}, white},
-    };
-    for (const auto& [back, text] : cases) {
-        const Rgb got = contrastingTextColour(back);
-        EXPECT_EQ(got, text) << int(back.red) << "," << int(back.green) << "," << int(back.blue);
+        format::Movie movie;
+        movie.header.version = c.version;
+        for (const auto& tags : c.frames) movie.root.frames.push_back(format::Frame{tags});
+        const MovieTitle title = movieTitle(movie);
+        EXPECT_EQ(title.bytes, c.title);
+        EXPECT_EQ(title.utf8, c.utf8);
     }
 }

@@ -93,6 +93,14 @@ void Click(int x, int y, int button) {
 
 void DoubleClick(int x, int y) { AskAgent("click " + std::to_string(x) + " " + std::to_string(y) + " 1 2"); }
 
+void MovePointer(int x, int y) { AskAgent("move " + std::to_string(x) + " " + std::to_string(y)); }
+
+void PressButton(int x, int y, int button) {
+    AskAgent("press " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(button));
+}
+
+void ReleaseButton(int button) { AskAgent("release " + std::to_string(button)); }
+
 void ClickCenter(HWND window) {
     const RECT rect = WindowRect(window);
     Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);

@@ -19,6 +19,11 @@ std::string AskAgent(std::string_view command);
 void Click(int x, int y, int button = 1);
 // Two left clicks 100 ms apart, well within the system's double-click time.
 void DoubleClick(int x, int y);
+// Moves the pointer there without a click.
+void MovePointer(int x, int y);
+// Moves there and holds the button down, until ReleaseButton.
+void PressButton(int x, int y, int button = 1);
+void ReleaseButton(int button = 1);
 void ClickCenter(HWND window);
 // Gives the window's top-level X window the focus and presses the keys,
 // given as xdotool keysym names separated by spaces: "h i Return", "alt+F4".

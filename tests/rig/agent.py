@@ -48,7 +48,7 @@ def number(text):
     return int(text)
 
 
-def click(x, y, button="1", count="1"):
+def move(x, y):
     x, y = str(number(x)), str(number(y))
     # "mousemove --sync" waits for the pointer to move, which it never does
     # when it is there already: this xdotool then sits out a 15 s time-out.
@@ -56,7 +56,23 @@ def click(x, y, button="1", count="1"):
     here = dict(line.split("=", 1) for line in where.split() if "=" in line)
     if (here.get("X"), here.get("Y")) != (x, y):
         run("xdotool", "mousemove", "--sync", x, y)
+    return ""
+
+
+def click(x, y, button="1", count="1"):
+    move(x, y)
     run("xdotool", "click", "--repeat", str(number(count)), "--delay", "100", str(number(button)))
+    return ""
+
+
+def press(x, y, button="1"):
+    move(x, y)
+    run("xdotool", "mousedown", str(number(button)))
+    return ""
+
+
+def release(button="1"):
+    run("xdotool", "mouseup", str(number(button)))
     return ""
 
 
@@ -159,7 +175,10 @@ def logoff_result(milliseconds):
 
 
 COMMANDS = {
+    "move": move,
     "click": click,
+    "press": press,
+    "release": release,
     "key": key,
     "screenshot": screenshot,
     "screen-size": screen_size,

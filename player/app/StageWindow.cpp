@@ -39,8 +39,8 @@ std::int64_t ticksPerSecond() {
 StageWindow::StageWindow(HINSTANCE instance, display::MoviePlayer& player, std::wstring title)
     : player_(player),
       title_(std::move(title)),
-      arrow_(LoadCursorW(nullptr, IDC_ARROW)),
-      hand_(LoadCursorW(nullptr, IDC_HAND)) {
+      arrow_(LoadCursorA(nullptr, IDC_ARROW)),
+      hand_(LoadCursorA(nullptr, IDC_HAND)) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = DefWindowProcW;

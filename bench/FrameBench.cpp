@@ -1,0 +1,103 @@
+// How long the player takes for one frame of a movie at its stage size,
+// against the frame's time budget (1 / frame rate): the stand-in movies the
+// launcher carries, and any movies named on the command line (the heaviest
+// of the conformance corpus, say). A frame is the step of the timeline
+// (advanceFrame) and the drawing: the render into a canvas of the stage's
+// size plus the copy into the bytes the window blits. Goal: every stand-in
+// movie's frame under 25 % of its budget, median.
+//
+//   bench_frames [MOVIE.swf ...]     (Unix paths are taken through Wine)
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench/Figures.h"
+#include "player/app/StageFit.h"
+#include "player/app/SystemPlatform.h"
+#include "player/display/MoviePlayer.h"
+#include "player/format/Movie.h"
+
+namespace {
+
+constexpr int kFrames = 120;  // timed, after the first
+constexpr double kGoalShare = 0.25;
+
+std::filesystem::path WindowsPath(const std::string& unixPath) {
+    using Convert = wchar_t*(__cdecl*)(const char*);
+    const auto convert = reinterpret_cast<Convert>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    if (!convert) return unixPath;  // not under Wine: the path is the system's own
+    wchar_t* path = convert(unixPath.c_str());
+    if (!path) return unixPath;
+    std::filesystem::path result(path);
+    HeapFree(GetProcessHeap(), 0, path);
+    return result;
+}
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Measure(const std::filesystem::path& path, player::app::SystemPlatform& platform) {
+    const std::string name = path.filename().string();
+    try {
+        player::display::MoviePlayer player(player::format::parseMovie(ReadAll(path)), platform);
+        const auto& stage = player.stage();
+        const player::app::StageFit fit{1.0, 0, 0, player::app::stagePixels(stage.xMin, stage.xMax),
+                                        player::app::stagePixels(stage.yMin, stage.yMax)};
+        const render::Matrix matrix = player::app::stageToCanvas(stage, fit);
+        render::Canvas canvas(fit.width, fit.height);
+        std::vector<std::uint8_t> dib(std::size_t(fit.width) * fit.height * 4);
+        const double rate = (player.frameRate() == 0 ? 120 * 256 : player.frameRate()) / 256.0;
+        const double budget = 1000.0 / rate;
+
+        player.advanceFrame();  // the first frame builds what later frames reuse
+        player.render(canvas, matrix);
+        std::vector<double> steps, draws, frames;
+        for (int i = 0; i < kFrames; ++i) {
+            const bench::Stopwatch step;
+            player.advanceFrame();
+            steps.push_back(step.ElapsedMs());
+            const bench::Stopwatch draw;
+            player.render(canvas, matrix);
+            canvas.copyToBgra(dib.data(), std::ptrdiff_t(fit.width) * 4);
+            draws.push_back(draw.ElapsedMs());
+            frames.push_back(steps.back() + draws.back());
+        }
+        const bench::Summary step = bench::Summarise(steps), draw = bench::Summarise(draws),
+                             frame = bench::Summarise(frames);
+        std::printf("%-26s %4dx%-4d %6.2f %8.2f %9.3f %9.3f %9.3f %9.3f %7.1f%%  %s\n", name.c_str(), fit.width,
+                    fit.height, rate, budget, step.median, draw.median, draw.max, frame.median,
+                    100 * frame.median / budget, frame.median <= kGoalShare * budget ? "met" : "MISSED");
+    } catch (const std::exception& error) {
+        std::printf("%-26s cannot be played: %s\n", name.c_str(), error.what());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const player::app::ComApartment com;
+    player::app::SystemPlatform platform;
+    std::printf("%d frames each after the first, at stage size; goal: a frame under %.0f%% of its budget\n", kFrames,
+                kGoalShare * 100);
+    std::printf("%-26s %9s %6s %8s %9s %9s %9s %9s %8s\n", "movie", "stage", "fps", "budget", "step ms", "draw ms",
+                "draw max", "frame ms", "of budget");
+    std::printf("(medians; draw = render + copy for the window; frame = step + draw)\n");
+    std::vector<std::filesystem::path> movies;
+    for (const auto& entry : std::filesystem::directory_iterator(WindowsPath(JATEKOK_SOURCE_DIR "/assets/movies")))
+        if (entry.path().extension() == ".swf") movies.push_back(entry.path());
+    std::sort(movies.begin(), movies.end());
+    for (const auto& movie : movies) Measure(movie, platform);
+    if (argc > 1) std::printf("-- given on the command line\n");
+    for (int i = 1; i < argc; ++i) Measure(argv[i][0] == '/' ? WindowsPath(argv[i]) : std::filesystem::path(argv[i]), platform);
+    return 0;
+}

@@ -20,6 +20,7 @@
 #include "player/format/Projector.h"
 #include "rig/Rig.h"
 #include "support/ScratchFolder.h"
+#include "winkit/TextConversion.h"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<unsigned char>;
@@ -143,7 +144,7 @@ TEST_F(PlayerRunTest, FixtureMoviesShowWhatTheirProbesSay) {
 TEST_F(PlayerRunTest, WritesTheTraceAndTheWholeStageFromAMovieOrAProjector) {
     testsupport::WriteAll(folder_.path() / "Game.exe", Image(FixtureBytes("solid_square.swf")));
     for (const std::wstring& movie : {Fixture("solid_square.swf").wstring(), Out(L"Game.exe")}) {
-        SCOPED_TRACE(rig::Utf8(movie));
+        SCOPED_TRACE(winkit::Utf8(movie));
         const e2e::PlayerRun done = e2e::RunPlayer(
             {L"--frames", L"3", L"--trace", Out(L"trace.txt"), L"--snapshot", Out(L"stage.png"), movie});
         ASSERT_EQ(done.exitCode, 0u) << done.errors;
@@ -182,7 +183,7 @@ TEST_F(PlayerRunTest, DamagedMoviesEndWithTheirErrorAndNeverACrash) {
         {Out(L"missing.swf"), 12},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(rig::Utf8(c.movie));
+        SCOPED_TRACE(winkit::Utf8(c.movie));
         const std::wstring snapshot = Out(L"snapshot.png");
         DeleteFileW(snapshot.c_str());
         const e2e::PlayerRun done = e2e::RunPlayer({L"--frames", L"2", L"--snapshot", snapshot, c.movie}, 30s);

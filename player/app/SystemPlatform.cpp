@@ -128,7 +128,38 @@ std::wstring systemFontFace(const std::wstring& name) {
     return name;
 }
 
+namespace {
+
+constexpr std::size_t kTextsKept = 16;
+
+// Everything a request's picture depends on, as one string.
+std::string textKey(const display::TextRequest& r) {
+    std::string key = r.text;
+    key += '\0';
+    key += r.font;
+    key += '\0';
+    const auto add = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(r.utf8), add(r.bold), add(r.italic), add(r.size), add(r.color.red), add(r.color.green), add(r.color.blue);
+    add(r.color.alpha), add(r.align), add(r.wordWrap), add(r.multiline), add(r.width), add(r.height);
+    add(r.leftMargin), add(r.rightMargin), add(r.indent), add(r.leading);
+    return key;
+}
+
+}  // namespace
+
 std::optional<display::Image> SystemPlatform::drawText(const display::TextRequest& request) {
+    std::string key = textKey(request);
+    for (auto it = drawn_.begin(); it != drawn_.end(); ++it) {
+        if (it->first != key) continue;
+        drawn_.splice(drawn_.begin(), drawn_, it);
+        return drawn_.front().second;
+    }
+    drawn_.emplace_front(std::move(key), typeset(request));
+    if (drawn_.size() > kTextsKept) drawn_.pop_back();
+    return drawn_.front().second;
+}
+
+std::optional<display::Image> SystemPlatform::typeset(const display::TextRequest& request) {
     const int width = request.width, height = request.height;
     if (width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) > kMostPixels) return std::nullopt;
     DibCanvas canvas(width, height);

@@ -9,7 +9,9 @@
 
 #include "player/display/Platform.h"
 
-#include <memory>
+#include <list>
+#include <string>
+#include <utility>
 
 struct IWICImagingFactory;
 
@@ -37,9 +39,13 @@ public:
 
 private:
     IWICImagingFactory* factory();
+    std::optional<display::Image> typeset(const display::TextRequest& request);
 
     IWICImagingFactory* factory_ = nullptr;  // made on first use, released once
     bool factoryFailed_ = false;
+    // The texts drawn lately, most recent first: a field is drawn again every
+    // frame, mostly unchanged, and GDI takes far longer than a copy.
+    std::list<std::pair<std::string, std::optional<display::Image>>> drawn_;
 };
 
 // The face a font name stands for: the format's device fonts ("_sans",

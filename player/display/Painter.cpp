@@ -63,10 +63,14 @@ void CanvasPainter::drawLeaf(const DisplayObject& leaf, const Matrix& matrix, co
     }
 }
 
+// The renderer numbers its modes as the records do, so a mode passes by value.
+static_assert(static_cast<int>(render::BlendMode::Normal) == static_cast<int>(format::BlendMode::Normal));
+static_assert(static_cast<int>(render::BlendMode::HardLight) == static_cast<int>(format::BlendMode::HardLight));
+
 void CanvasPainter::endLayer(format::BlendMode mode) {
-    // The same modes in the same order, the renderer's counted from 0.
-    const int index = std::clamp(static_cast<int>(mode), 1, static_cast<int>(format::BlendMode::HardLight)) - 1;
-    canvas_.endLayer(static_cast<render::BlendMode>(index));
+    const int value = std::clamp(static_cast<int>(mode), static_cast<int>(format::BlendMode::Normal),
+                                 static_cast<int>(format::BlendMode::HardLight));
+    canvas_.endLayer(static_cast<render::BlendMode>(value));
 }
 
 void CanvasPainter::drawBorder(const format::Rect& bounds, const Matrix& matrix, const ColorTransform& colour) {

@@ -27,6 +27,29 @@ render::Rgba probe(MoviePlayer& player, int x, int y) {
 render::Rgba rgba(format::Rgba c) { return render::Rgba{c.red, c.green, c.blue, c.alpha}; }
 const render::Rgba white{255, 255, 255, 255};
 
+TEST(MoviePlayerDrawing, ABlendModeMixesItsObjectWithWhatIsBelow) {
+    // Blue (0, 0, 255) laid over the red square by each mode.
+    struct Case {
+        format::BlendMode mode;
+        render::Rgba expected;
+    };
+    for (Case c : {Case{format::BlendMode::Normal, {0, 0, 255, 255}}, Case{format::BlendMode::Add, {255, 0, 255, 255}},
+                   Case{format::BlendMode::Subtract, {255, 0, 0, 255}},
+                   Case{format::BlendMode::Multiply, {0, 0, 0, 255}},
+                   Case{format::BlendMode::Difference, {255, 0, 255, 255}},
+                   Case{format::BlendMode::Lighten, {255, 0, 255, 255}}}) {
+        auto over = place(2, 11);
+        over.blendMode = c.mode;
+        auto m = movie(timeline({{place(1, 10), over}}));
+        m.dictionary.emplace(10, rectangle(0, 0, 400, 400, red));
+        m.dictionary.emplace(11, rectangle(0, 0, 400, 400, blue));
+        NoPlatform platform;
+        MoviePlayer player(std::move(m), platform);
+        player.advanceFrame();
+        EXPECT_EQ(probe(player, 10, 10), c.expected) << int(c.mode);
+    }
+}
+
 TEST(MoviePlayerDrawing, ASquareAtItsPlaceOnTheBackground) {
     auto m = movie(timeline({{format::SetBackgroundColor{{0, 0, 64, 255}}, place(1, 10, 400, 400)}}));
     m.dictionary.emplace(10, rectangle(0, 0, 400, 400, red));

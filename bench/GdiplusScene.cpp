@@ -15,6 +15,17 @@ Color toColor(render::Rgba c, const render::ColorTransform& cx) {
 PointF toPoint(render::Point p) { return PointF(float(p.x), float(p.y)); }
 
 // GDI+ wants closed figures: chain a fill's edges end to start.
+void addEdge(GraphicsPath& path, const render::Edge& e) {
+    if (e.curved) {
+        // The quadratic as the cubic with the same shape.
+        render::Point c1{e.from.x + 2.0 / 3 * (e.control.x - e.from.x), e.from.y + 2.0 / 3 * (e.control.y - e.from.y)};
+        render::Point c2{e.to.x + 2.0 / 3 * (e.control.x - e.to.x), e.to.y + 2.0 / 3 * (e.control.y - e.to.y)};
+        path.AddBezier(toPoint(e.from), toPoint(c1), toPoint(c2), toPoint(e.to));
+    } else {
+        path.AddLine(toPoint(e.from), toPoint(e.to));
+    }
+}
+
 std::unique_ptr<GraphicsPath> linkedPath(const std::vector<render::Edge>& edges) {
     auto path = std::make_unique<GraphicsPath>(FillModeAlternate);
     std::vector<bool> used(edges.size(), false);
@@ -25,14 +36,7 @@ std::unique_ptr<GraphicsPath> linkedPath(const std::vector<render::Edge>& edges)
         while (true) {
             used[i] = true;
             const render::Edge& e = edges[i];
-            if (e.curved) {
-                // The quadratic as the cubic with the same shape.
-                render::Point c1{e.from.x + 2.0 / 3 * (e.control.x - e.from.x), e.from.y + 2.0 / 3 * (e.control.y - e.from.y)};
-                render::Point c2{e.to.x + 2.0 / 3 * (e.control.x - e.to.x), e.to.y + 2.0 / 3 * (e.control.y - e.to.y)};
-                path->AddBezier(toPoint(e.from), toPoint(c1), toPoint(c2), toPoint(e.to));
-            } else {
-                path->AddLine(toPoint(e.from), toPoint(e.to));
-            }
+            addEdge(*path, e);
             std::size_t next = edges.size();
             for (std::size_t j = 0; j < edges.size(); ++j)
                 if (!used[j] && std::abs(edges[j].from.x - e.to.x) < 0.5 && std::abs(edges[j].from.y - e.to.y) < 0.5) {
@@ -50,13 +54,7 @@ std::unique_ptr<GraphicsPath> linkedPath(const std::vector<render::Edge>& edges)
 std::unique_ptr<GraphicsPath> openPath(const std::vector<render::Edge>& edges) {
     auto path = std::make_unique<GraphicsPath>();
     for (const render::Edge& e : edges) {
-        if (e.curved) {
-            render::Point c1{e.from.x + 2.0 / 3 * (e.control.x - e.from.x), e.from.y + 2.0 / 3 * (e.control.y - e.from.y)};
-            render::Point c2{e.to.x + 2.0 / 3 * (e.control.x - e.to.x), e.to.y + 2.0 / 3 * (e.control.y - e.to.y)};
-            path->AddBezier(toPoint(e.from), toPoint(c1), toPoint(c2), toPoint(e.to));
-        } else {
-            path->AddLine(toPoint(e.from), toPoint(e.to));
-        }
+        addEdge(*path, e);
     }
     return path;
 }

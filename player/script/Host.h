@@ -1,0 +1,30 @@
+#pragma once
+// What the machine asks of the movie it runs in: the clips that target paths
+// name, output, time and the projector's commands. The runtime that binds the
+// display list implements it; tests may implement it alone.
+
+#include "player/script/Value.h"
+
+#include <string_view>
+
+namespace player::script {
+
+class ClipObject;
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // _root and _level0: the main movie's clip. _levelN: nullptr when empty.
+    virtual ClipObject* root() = 0;
+    virtual ClipObject* level(int n) = 0;
+
+    // One trace() line, without its line end.
+    virtual void trace(std::string_view line) = 0;
+    // getTimer(): milliseconds since the movie started, as the movie sees them.
+    virtual double timer() = 0;
+    // getURL / getURL2. "FSCommand:..." URLs are the projector's commands.
+    virtual void getURL(std::string_view url, std::string_view target, int method) = 0;
+};
+
+}  // namespace player::script

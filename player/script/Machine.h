@@ -1,0 +1,127 @@
+#pragma once
+// The ActionScript 1/2 machine (AVM1) of one movie: its heap, its global
+// object and built-ins, the conversions and property rules of the movie's
+// version, and the interpreter that runs action records. Free of Win32 and of
+// the display list's classes (it sees clips through ClipObject and Host).
+
+#include "player/script/Clip.h"
+#include "player/script/Function.h"
+#include "player/script/Heap.h"
+#include "player/script/Host.h"
+#include "player/script/Object.h"
+#include "player/script/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace player::script {
+
+// A script's `throw`, travelling through C++ frames (natives included) to the
+// nearest try block, or to the runtime, which drops it.
+struct ScriptThrow {
+    Value value;
+};
+
+// A script stopped by a limit (stack, recursion, time): the action block that
+// hit it ends; the movie goes on.
+struct ScriptAbort {
+    const char* reason;
+};
+
+// The prototypes and constructors of the built-in classes, made once per
+// machine. Each built-in's install function fills its own.
+struct Builtins {
+    Object* objectPrototype = nullptr;
+    Object* functionPrototype = nullptr;
+    Object* arrayPrototype = nullptr;
+    Object* stringPrototype = nullptr;
+    Object* numberPrototype = nullptr;
+    Object* booleanPrototype = nullptr;
+    Object* datePrototype = nullptr;
+    Object* errorPrototype = nullptr;
+    Object* movieClipPrototype = nullptr;
+    Object* buttonPrototype = nullptr;
+    Object* textFieldPrototype = nullptr;
+};
+
+enum class Hint { None, Number, String };
+
+class Machine {
+public:
+    Machine(Host& host, int swfVersion);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    int version() const { return version_; }
+    Host& host() { return host_; }
+    Heap& heap() { return heap_; }
+    Object* global() { return global_; }  // _global
+    Builtins& builtins() { return builtins_; }
+
+    // ---------------------------------------------------------------- running code
+    // Runs a block of action records (frame actions, a clip event's or a
+    // button's actions) with clip as this, the target and the end of the scope
+    // chain. Throws nothing: an uncaught throw or a limit ends the block.
+    void run(std::span<const std::uint8_t> code, ClipObject* clip);
+    // Calls a function value (an event handler); undefined when it is none.
+    // A script's throw comes out as ScriptThrow.
+    Value call(const Value& function, const Value& self, Arguments args);
+    Value callMethod(const Value& object, std::string_view name, Arguments args);
+    Value construct(const Value& constructor, Arguments args);
+
+    // ---------------------------------------------------------------- properties
+    // The name as properties are keyed: case-folded before version 7.
+    std::string key(std::string_view name) const;
+    // Through the prototype chain, getters, getSpecial and __resolve.
+    Value get(Object* object, std::string_view name);
+    // A primitive's properties come from its prototype (length of a string...).
+    Value get(const Value& target, std::string_view name);
+    // Through setters, setSpecial and watchers; read-only ones keep their value.
+    void set(Object* object, std::string_view name, const Value& value);
+    bool has(Object* object, std::string_view name);
+    // An own property, made or overwritten directly (no setters), with flags:
+    // how the built-ins define their methods and constants.
+    void define(Object* object, std::string_view name, const Value& value, std::uint16_t flags = property_flag::DontEnum);
+    // A native method (DontEnum).
+    NativeFunction* defineMethod(Object* object, std::string_view name, NativeFunction::Code code);
+
+    // ---------------------------------------------------------------- conversions, by the movie's version's rules
+    double toNumber(const Value& value);
+    std::string toString(const Value& value);
+    bool toBoolean(const Value& value) const;
+    std::int32_t toInt32(const Value& value);
+    Value toPrimitive(const Value& value, Hint hint = Hint::None);
+    // Boxes a primitive; nullptr for undefined and null.
+    Object* toObject(const Value& value);
+    // The reference player's number formatting (15 significant digits, its
+    // exponent forms).
+    static std::string numberToString(double n);
+
+    // ---------------------------------------------------------------- making objects
+    Object* newObject();  // an Object with Object.prototype
+    Object* newArray(std::vector<Value> items = {});
+    NativeFunction* newNative(NativeFunction::Code call, NativeFunction::Code construct = nullptr);
+    // A constructor with its prototype object linked both ways (prototype, constructor).
+    NativeFunction* newClass(Object* prototype, NativeFunction::Code call, NativeFunction::Code construct = nullptr);
+
+    // ---------------------------------------------------------------- the runtime's roots
+    // Objects the collector must keep beyond the global object (clips, timers,
+    // listeners): the runtime marks them when it collects.
+    void collect(const std::function<void(Marker&)>& markRoots);
+
+private:
+    struct Interpreter;
+    Host& host_;
+    int version_;
+    Heap heap_;
+    Object* global_ = nullptr;
+    Builtins builtins_;
+    std::unique_ptr<Interpreter> interpreter_;
+};
+
+}  // namespace player::script

@@ -1,0 +1,106 @@
+#pragma once
+// A script object: its own properties in the order they were made, and the
+// prototype it inherits from (__proto__). Built-in kinds (functions, arrays,
+// boxed primitives, movie clips, text fields...) derive from it and may hold
+// properties that live elsewhere (a clip's _x) through getSpecial/setSpecial.
+//
+// Objects are made by the heap (Heap.h) and live until a collection finds them
+// unreachable; collections run only between frames, when no script runs, so
+// C++ code may hold Object* freely while a script runs.
+
+#include "player/script/Value.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace player::script {
+
+class Machine;
+class Function;
+class Marker;
+
+namespace property_flag {
+// As ASSetPropFlags numbers them.
+inline constexpr std::uint16_t DontEnum = 1, DontDelete = 2, ReadOnly = 4;
+// Hidden from movies of a version below 6, 7, 8...: the built-ins of later
+// versions are there but invisible to older movies.
+inline constexpr std::uint16_t OnlyVersion6 = 0x80, OnlyVersion7 = 0x400, OnlyVersion8 = 0x1000;
+}  // namespace property_flag
+
+struct Property {
+    std::string name;  // as first made (its case is kept for enumeration)
+    Value value;
+    // A property made by addProperty reads and writes through these.
+    Object* getter = nullptr;
+    Object* setter = nullptr;
+    std::uint16_t flags = 0;
+};
+
+// The own properties of an object, in the order they were made. Names compare
+// by the machine's rule: case-insensitively before version 7 (Machine::key).
+class PropertyMap {
+public:
+    // nullptr when there is none. key is the name as Machine::key gives it.
+    Property* find(const std::string& key);
+    const Property* find(const std::string& key) const;
+    // Adds at the end (or returns the existing one).
+    Property& add(const std::string& key, std::string_view name);
+    bool remove(const std::string& key);
+    // In the order they were made; removed entries are gone.
+    template <class F>
+    void forEach(F&& f) const {
+        for (const auto& entry : entries_)
+            if (entry.alive) f(entry.property);
+    }
+    std::size_t size() const { return index_.size(); }
+
+private:
+    struct Entry {
+        Property property;
+        bool alive = true;
+    };
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> index_;
+};
+
+class Object {
+public:
+    explicit Object(Object* prototype) : prototype_(prototype) {}
+    virtual ~Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    Object* prototype() const { return prototype_; }
+    void setPrototype(Object* prototype) { prototype_ = prototype; }
+    PropertyMap& properties() { return properties_; }
+    const PropertyMap& properties() const { return properties_; }
+
+    // Properties that live outside the map (a clip's _x, its children by
+    // name, an array's length): true when the name is one of them.
+    virtual bool getSpecial(Machine&, std::string_view /*name*/, Value& /*out*/) { return false; }
+    virtual bool setSpecial(Machine&, std::string_view /*name*/, const Value& /*value*/) { return false; }
+    // Names of such properties that for..in lists (a clip's named children).
+    virtual void specialNames(Machine&, std::vector<std::string>& /*out*/) {}
+
+    // What typeof says of it: "object", "function" or "movieclip".
+    virtual std::string_view typeOf() const { return "object"; }
+    virtual Function* asFunction() { return nullptr; }
+    // The primitive inside a Boolean, Number or String object; undefined otherwise.
+    virtual Value primitive() const { return {}; }
+
+    // For the collector: mark every object this one refers to beyond its
+    // properties and prototype (which the heap marks itself).
+    virtual void markReferences(Marker&) {}
+
+    // Set by the heap's collector.
+    bool marked = false;
+
+private:
+    Object* prototype_;
+    PropertyMap properties_;
+};
+
+}  // namespace player::script

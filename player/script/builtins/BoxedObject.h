@@ -1,0 +1,30 @@
+#pragma once
+// A primitive wrapped in an object: new Number(5), new String("a"),
+// new Boolean(true), and what Machine::toObject makes of a primitive when a
+// method is called on it. Its prototype is the primitive type's prototype;
+// a boxed string has a length (in characters from version 6 on, in bytes
+// before).
+
+#include "player/script/Object.h"
+
+namespace player::script {
+
+class BoxedObject : public Object {
+public:
+    BoxedObject(Object* prototype, Value value) : Object(prototype), value_(std::move(value)) {}
+
+    Value primitive() const override { return value_; }
+    void setPrimitive(Value value) { value_ = std::move(value); }
+
+    bool getSpecial(Machine& machine, std::string_view name, Value& out) override;
+    bool setSpecial(Machine& machine, std::string_view name, const Value& value) override;
+
+private:
+    Value value_;
+};
+
+// A boolean, number or string boxed with its type's prototype (what
+// Machine::toObject does for those types).
+BoxedObject* box(Machine& machine, const Value& primitive);
+
+}  // namespace player::script

@@ -25,6 +25,17 @@ public:
     virtual double timer() = 0;
     // getURL / getURL2. "FSCommand:..." URLs are the projector's commands.
     virtual void getURL(std::string_view url, std::string_view target, int method) = 0;
+
+    // The action-level clip operations (cloneSprite, removeSprite, startDrag,
+    // endDrag): the same work as MovieClip's duplicateMovieClip,
+    // removeMovieClip, startDrag and stopDrag. depth as scripts number it.
+    virtual void cloneSprite(ClipObject& /*source*/, std::string_view /*name*/, int /*depth*/) {}
+    virtual void removeSprite(ClipObject& /*clip*/) {}
+    // constraint: left, top, right, bottom in the parent's pixels, or null.
+    virtual void startDrag(ClipObject& /*clip*/, bool /*lockCenter*/, const double* /*constraint*/) {}
+    virtual void endDrag() {}
+    virtual void toggleQuality() {}
+    virtual void stopSounds() {}
 };
 
 }  // namespace player::script

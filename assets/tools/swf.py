@@ -43,6 +43,8 @@ DEFINE_SPRITE = 39            # 3
 FRAME_LABEL = 43              # 3
 DEFINE_MORPH_SHAPE = 46       # 3
 DEFINE_FONT2 = 48             # 3
+EXPORT_ASSETS = 56            # 5
+DO_INIT_ACTION = 59           # 6
 FILE_ATTRIBUTES = 69          # 8, and then it must be the first tag
 PLACE_OBJECT3 = 70            # 8
 DEFINE_FONT3 = 75             # 8
@@ -253,11 +255,14 @@ def _place_fields(character, matrix, cxform, ratio, name, clip_depth):
 
 
 def place_object2(depth, character=None, matrix=None, cxform=None, ratio=None, name=None,
-                  clip_depth=None, move=False):
+                  clip_depth=None, move=False, clip_actions=None):
     """Places a character at a depth, or with `move` changes what is there
     already. Ratio 0-65535 picks a morph's stage; clip_depth makes it a
-    mask over the depths above it up to that one."""
+    mask over the depths above it up to that one; clip_actions are what
+    clip_actions() makes (a sprite's event handlers)."""
     flags, fields = _place_fields(character, matrix, cxform, ratio, name, clip_depth)
+    if clip_actions is not None:
+        flags, fields = flags | 0x80, fields + clip_actions
     return tag(PLACE_OBJECT2, struct.pack("<BH", flags | (0x01 if move else 0), depth) + fields)
 
 
@@ -265,11 +270,13 @@ BLEND_NORMAL, BLEND_LAYER, BLEND_MULTIPLY, BLEND_SCREEN = 1, 2, 3, 4
 
 
 def place_object3(depth, character=None, matrix=None, cxform=None, ratio=None, name=None,
-                  clip_depth=None, move=False, blend_mode=None, cache_as_bitmap=False):
+                  clip_depth=None, move=False, blend_mode=None, cache_as_bitmap=False, clip_actions=None):
     """PlaceObject2's fields and version 8's blend mode and bitmap caching."""
     flags, fields = _place_fields(character, matrix, cxform, ratio, name, clip_depth)
     flags3 = (0x04 if cache_as_bitmap else 0) | (0x02 if blend_mode is not None else 0)
     fields += (bytes([blend_mode]) if blend_mode is not None else b"") + (b"\1" if cache_as_bitmap else b"")
+    if clip_actions is not None:
+        flags, fields = flags | 0x80, fields + clip_actions
     return tag(PLACE_OBJECT3, struct.pack("<BBH", flags | (0x01 if move else 0), flags3, depth) + fields)
 
 
@@ -282,8 +289,8 @@ def define_sprite(sprite_id, frames):
 
 
 # --- actions ----------------------------------------------------------------------
-# DoAction carries action records as bytes. An assembler of those records
-# belongs beside this module and hands its output to do_action.
+# Action records come assembled (avm1asm.assemble); the closing ActionEnd
+# of each list is added here.
 
 def action_record(code, payload=b""):
     """One action record: codes from 0x80 on carry a length and a payload."""
@@ -294,8 +301,45 @@ def action_record(code, payload=b""):
 
 
 def do_action(actions):
-    """DoAction from assembled action records; the closing ActionEnd is added."""
+    """DoAction from assembled action records."""
     return tag(DO_ACTION, actions + b"\0")
+
+
+def do_init_action(sprite_id, actions):
+    """DoInitAction: run once, before the sprite's first use (version 6)."""
+    return tag(DO_INIT_ACTION, struct.pack("<H", sprite_id) + actions + b"\0")
+
+
+def export_assets(pairs):
+    """ExportAssets from (character id, name) pairs."""
+    body = struct.pack("<H", len(pairs)) + b"".join(struct.pack("<H", i) + string(n) for i, n in pairs)
+    return tag(EXPORT_ASSETS, body)
+
+
+# Clip events, as the bits of a CLIPEVENTFLAGS read as a little-endian
+# number: 16 bits up to version 5, 32 from version 6 (the last three there).
+EVENT_LOAD, EVENT_ENTER_FRAME, EVENT_UNLOAD = 0x1, 0x2, 0x4
+EVENT_MOUSE_MOVE, EVENT_MOUSE_DOWN, EVENT_MOUSE_UP = 0x8, 0x10, 0x20
+EVENT_KEY_DOWN, EVENT_KEY_UP, EVENT_DATA = 0x40, 0x80, 0x100
+EVENT_INITIALIZE, EVENT_PRESS, EVENT_RELEASE, EVENT_RELEASE_OUTSIDE = 0x200, 0x400, 0x800, 0x1000
+EVENT_ROLL_OVER, EVENT_ROLL_OUT, EVENT_DRAG_OVER = 0x2000, 0x4000, 0x8000
+EVENT_DRAG_OUT, EVENT_KEY_PRESS, EVENT_CONSTRUCT = 0x10000, 0x20000, 0x40000
+
+
+def clip_actions(handlers, version):
+    """CLIPACTIONS for PlaceObject2/3 from (event bits, assembled actions)
+    pairs, or (EVENT_KEY_PRESS ..., actions, key code) triples."""
+    flags = "<I" if version >= 6 else "<H"
+    every = 0
+    records = b""
+    for handler in handlers:
+        events, actions = handler[0], handler[1]
+        assert version >= 6 or events < 0x10000, "events past 16 bits need version 6"
+        key = bytes([handler[2]]) if events & EVENT_KEY_PRESS else b""
+        code = key + actions + b"\0"
+        records += struct.pack(flags, events) + struct.pack("<I", len(code)) + code
+        every |= events
+    return struct.pack("<H", 0) + struct.pack(flags, every) + records + struct.pack(flags, 0)
 
 
 # --- fill and line styles -----------------------------------------------------------
@@ -858,9 +902,33 @@ def button_record(states, character, depth, matrix=IDENTITY, cxform=None, versio
 
 
 # Button conditions, as the 16 bits of a BUTTONCONDACTION read most
-# significant first.
-COND_PRESS = 0x0400          # over, up -> over, down
-COND_RELEASE = 0x0800        # over, down -> over, up
+# significant first (a person's on(...) events in the names).
+COND_DRAG_OVER = 0x8000            # idle -> over, down
+COND_RELEASE_OUTSIDE = 0x4000      # out, down -> idle
+COND_DRAG_OVER_MENU = 0x2000       # out, down -> over, down
+COND_DRAG_OUT = 0x1000             # over, down -> out, down
+COND_RELEASE = 0x0800              # over, down -> over, up
+COND_PRESS = 0x0400                # over, up -> over, down
+COND_ROLL_OUT = 0x0200             # over, up -> idle
+COND_ROLL_OVER = 0x0100            # idle -> over, up
+COND_DRAG_OUT_MENU = 0x0001        # over, down -> idle
+
+
+def cond_key(code):
+    """The condition of a key press: a key code 1-127 in bits 1-7."""
+    assert 0 < code < 128
+    return code << 1
+
+
+def button_conditions(actions):
+    """BUTTONCONDACTIONs from (condition bits, assembled actions) pairs; each
+    but the last says how far the next one is."""
+    out = b""
+    for i, (condition, code) in enumerate(actions):
+        record = struct.pack(">H", condition) + code + b"\0"
+        size = 0 if i == len(actions) - 1 else 2 + len(record)
+        out += struct.pack("<H", size) + record
+    return out
 
 
 def define_button2(button_id, records, track_as_menu=False, actions=()):
@@ -870,12 +938,7 @@ def define_button2(button_id, records, track_as_menu=False, actions=()):
     body = struct.pack("<HB", button_id, 1 if track_as_menu else 0)
     if not actions:
         return tag(DEFINE_BUTTON2, body + struct.pack("<H", 0) + chars)
-    conds = b""
-    for i, (condition, code) in enumerate(actions):
-        record = struct.pack(">H", condition) + code + b"\0"
-        size = 0 if i == len(actions) - 1 else 2 + len(record)
-        conds += struct.pack("<H", size) + record
-    return tag(DEFINE_BUTTON2, body + struct.pack("<H", 2 + len(chars)) + chars + conds)
+    return tag(DEFINE_BUTTON2, body + struct.pack("<H", 2 + len(chars)) + chars + button_conditions(actions))
 
 
 def define_button(button_id, records, actions=b""):

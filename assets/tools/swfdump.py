@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """Prints a movie's tags as a player would read them back: the header, each
 tag's code and length, and decoded shapes, placements, sprites, buttons and
-texts. A check on what swf.py writes, read independently of it.
+texts. A check on what swf.py writes, read independently of it. With
+--actions the action records of frames, buttons and clip events are
+disassembled (by avm1asm, in the text it assembles).
 
-    python3 assets/tools/swfdump.py MOVIE.swf [--edges]
+    python3 assets/tools/swfdump.py MOVIE.swf [--edges] [--actions]
 """
 
 import struct
 import sys
 import zlib
+
+import avm1asm
 
 NAMES = {0: "End", 1: "ShowFrame", 2: "DefineShape", 4: "PlaceObject", 5: "RemoveObject",
          7: "DefineButton", 9: "SetBackgroundColor", 10: "DefineFont", 11: "DefineText",
@@ -17,7 +21,37 @@ NAMES = {0: "End", 1: "ShowFrame", 2: "DefineShape", 4: "PlaceObject", 5: "Remov
          34: "DefineButton2", 35: "DefineBitsJPEG3", 36: "DefineBitsLossless2", 37: "DefineEditText",
          39: "DefineSprite", 43: "FrameLabel", 46: "DefineMorphShape", 48: "DefineFont2",
          69: "FileAttributes", 70: "PlaceObject3", 75: "DefineFont3", 83: "DefineShape4",
-         84: "DefineMorphShape2"}
+         84: "DefineMorphShape2", 56: "ExportAssets", 59: "DoInitAction"}
+
+SHOW_ACTIONS = False
+
+
+def actions_text(code, indent):
+    """The records before the closing ActionEnd, one a line."""
+    if not SHOW_ACTIONS:
+        return f" actions {len(code)} bytes"
+    if code.endswith(b"\0"):
+        code = code[:-1]
+    return "".join(f"\n{indent}    | {line}" for line in avm1asm.disassemble(code).splitlines())
+
+
+def clip_actions_text(r, body, version, indent):
+    wide = version >= 6
+    r.u16()
+    r.u32() if wide else r.u16()
+    out = ""
+    while True:
+        events = r.u32() if wide else r.u16()
+        if not events:
+            return out
+        size = r.u32()
+        at = r.at
+        key = ""
+        if events & 0x20000:
+            key = f" key {body[at]}"
+            at += 1
+        out += f"\n{indent}  on events 0x{events:x}{key}" + actions_text(body[at:r.at + size], indent + "  ")
+        r.bit = (r.at + size) * 8
 
 
 class Bits:
@@ -233,6 +267,8 @@ def describe_tag(code, body, version, edges, indent=""):
         if flags3 & 4:
             parts.append(f"cache {r.byte()}")
         line += (" move " if flags & 1 else " ") + " ".join(parts)
+        if flags & 0x80:
+            line += clip_actions_text(r, body, version, indent)
         assert r.at == len(body), "bytes left in the placement"
     elif code == 39:
         sid, frames = r.u16(), r.u16()
@@ -248,6 +284,20 @@ def describe_tag(code, body, version, edges, indent=""):
             char, depth, m = r.u16(), r.u16(), r.matrix()
             cx = r.cxform(True)
             line += f"\n{indent}    states {flags:04b} char {char} depth {depth} matrix {m} cxform {cx}"
+        at = 3 + offset if offset else len(body)
+        while at < len(body):
+            size, cond = struct.unpack_from("<HH", body, at)
+            cond = (cond & 0xFF) << 8 | cond >> 8
+            end = at + size if size else len(body)
+            line += f"\n{indent}    on condition 0x{cond:04x}" + actions_text(body[at + 4:end], indent + "  ")
+            at = end
+    elif code == 12:
+        line += actions_text(body, indent)
+    elif code == 59:
+        line += f" sprite {r.u16()}" + actions_text(body[2:], indent)
+    elif code == 56:
+        count = r.u16()
+        line += " " + ", ".join(f"{r.u16()} as {r.string()!r}" for _ in range(count))
     elif code == 46 or code == 84:
         sid, sb, eb = r.u16(), r.rect(), r.rect()
         if code == 84:
@@ -348,4 +398,5 @@ def dump(path, edges=False):
 
 
 if __name__ == "__main__":
+    SHOW_ACTIONS = "--actions" in sys.argv
     dump(sys.argv[1], "--edges" in sys.argv)

@@ -1,0 +1,228 @@
+#!/usr/bin/python3
+"""Makes a movie and its expected trace for each case of the script tables
+(tests/scripts/*.cases), for the test that runs them through the player.
+
+    make_script_fixtures.py OUT_FOLDER TABLE.cases...
+
+writes OUT_FOLDER/<case>.swf, OUT_FOLDER/<case>.expected (the trace lines,
+each ended by a line feed) and OUT_FOLDER/cases.tsv (case, frames to run,
+the table it came from). A case is written in the table as:
+
+    @case add_numbers           the case's name: letters, digits, _
+    @version 5                  the movie's SWF version (default 6)
+    @frames 2                   frames the player runs (default: the root's)
+    push 1, 2                   action text (avm1asm) for the root's first frame
+    add2
+    trace
+    @frame done                 the next root frame, with an optional label
+    stop
+    @sprite ball                a sprite placed in this frame, named "ball"
+      @on load enterFrame       its clip event handler, code below (any
+      push "loaded"             number of @on; each ends at the next @)
+      trace
+      @frame                    the sprite's own frames, the first implied
+      stop
+    @end                        back to the root's frame
+    @expect                     the trace, one line each, to the next @case
+    3
+
+The first @frame of a timeline that holds nothing yet is its first frame.
+Sprites hold a 20 x 20 pixel square at their origin and are placed at
+(10, 10) each further 30 pixels along, on the next free depth. Lines
+starting with `@#` are comments; trailing empty lines of @expect are dropped.
+"""
+
+import os
+import re
+import sys
+
+import avm1asm
+import swf
+from swf import Matrix
+
+STAGE = (200, 150)
+SQUARE = 1           # the shape every sprite shows
+EVENTS = {
+    "load": swf.EVENT_LOAD, "enterframe": swf.EVENT_ENTER_FRAME, "unload": swf.EVENT_UNLOAD,
+    "mousemove": swf.EVENT_MOUSE_MOVE, "mousedown": swf.EVENT_MOUSE_DOWN, "mouseup": swf.EVENT_MOUSE_UP,
+    "keydown": swf.EVENT_KEY_DOWN, "keyup": swf.EVENT_KEY_UP, "data": swf.EVENT_DATA,
+    "initialize": swf.EVENT_INITIALIZE, "construct": swf.EVENT_CONSTRUCT,
+}
+
+
+class CaseError(Exception):
+    pass
+
+
+class Timeline:
+    def __init__(self, name=None):
+        self.name = name
+        self.frames = [[]]          # per frame: ("code", lines) / ("label", text) / ("sprite", Timeline)
+        self.handlers = []          # (event bits, lines) for the sprite's placement
+        self.current = None         # the code lines being collected
+
+    def code(self):
+        if self.current is None:
+            self.current = []
+            self.frames[-1].append(("code", self.current))
+        return self.current
+
+    def new_frame(self, label):
+        # The first @frame of a timeline that holds nothing yet is its first.
+        if len(self.frames) > 1 or self.frames[0]:
+            self.frames.append([])
+        self.current = None
+        if label:
+            self.frames[-1].append(("label", label))
+
+
+class Case:
+    def __init__(self, name, where):
+        self.name, self.where = name, where
+        self.version, self.frames = 6, None
+        self.root = Timeline()
+        self.expect = None
+
+
+def read_cases(path):
+    cases = []
+    case = None
+    stack = []
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    for number, line in enumerate(lines, 1):
+        where = f"{os.path.basename(path)}:{number}"
+        words = line.strip().split()
+        if case is not None and case.expect is not None and not (words and words[0] == "@case"):
+            case.expect.append(line)
+            continue
+        if line.strip().startswith("@#"):
+            continue
+        if not words or not words[0].startswith("@"):
+            if line.strip():
+                if case is None:
+                    raise CaseError(f"{where}: code before the first @case")
+                stack[-1].code().append(line)
+            continue
+        word, args = words[0], words[1:]
+        if word == "@case":
+            if not args or not re.fullmatch(r"\w+", args[0]):
+                raise CaseError(f"{where}: @case needs a name of letters, digits and _")
+            case = Case(args[0], where)
+            cases.append(case)
+            stack = [case.root]
+        elif case is None:
+            raise CaseError(f"{where}: {word} before the first @case")
+        elif word == "@version":
+            case.version = int(args[0])
+        elif word == "@frames":
+            case.frames = int(args[0])
+        elif word == "@frame":
+            stack[-1].new_frame(args[0] if args else None)
+        elif word == "@sprite":
+            sprite = Timeline(args[0])
+            stack[-1].frames[-1].append(("sprite", sprite))
+            stack[-1].current = None
+            stack.append(sprite)
+        elif word == "@on":
+            if len(stack) < 2:
+                raise CaseError(f"{where}: @on belongs to a @sprite")
+            events = 0
+            for name in args:
+                if name.lower() not in EVENTS:
+                    raise CaseError(f"{where}: no clip event {name!r}")
+                events |= EVENTS[name.lower()]
+            stack[-1].current = []
+            stack[-1].handlers.append((events, stack[-1].current))
+        elif word == "@end":
+            if len(stack) < 2:
+                raise CaseError(f"{where}: @end without its @sprite")
+            stack.pop()
+            stack[-1].current = None
+        elif word == "@expect":
+            if len(stack) > 1:
+                raise CaseError(f"{where}: @sprite {stack[-1].name} has no @end")
+            case.expect = []
+        else:
+            raise CaseError(f"{where}: unknown directive {word}")
+    for case in cases:
+        if case.expect is None:
+            raise CaseError(f"{case.where}: case {case.name} has no @expect")
+        while case.expect and not case.expect[-1].strip():
+            case.expect.pop()
+    return cases
+
+
+class Builder:
+    def __init__(self, case):
+        self.case = case
+        self.next_id = SQUARE + 1
+        self.depth = 0
+
+    def assemble(self, lines, what):
+        try:
+            return avm1asm.assemble("\n".join(lines), version=self.case.version)
+        except avm1asm.AsmError as e:
+            raise CaseError(f"{self.case.where}: case {self.case.name}, {what}: {e}") from None
+
+    def frames(self, timeline, what):
+        """Each frame's tags: definitions and placements first, then its code."""
+        out = []
+        for index, items in enumerate(timeline.frames):
+            tags = b""
+            for kind, item in items:
+                if kind == "label":
+                    tags += swf.frame_label(item)
+                elif kind == "sprite":
+                    tags += self.sprite(item)
+            for kind, item in items:
+                if kind == "code":
+                    tags += swf.do_action(self.assemble(item, f"{what} frame {index + 1}"))
+            out.append(tags)
+        return out
+
+    def sprite(self, sprite):
+        sprite_id = self.next_id
+        self.next_id += 1
+        frames = self.frames(sprite, f"sprite {sprite.name}")
+        frames[0] = swf.place_object2(1, SQUARE, Matrix()) + frames[0]
+        self.depth += 1
+        handlers = [(events, self.assemble(lines, f"sprite {sprite.name} @on"))
+                    for events, lines in sprite.handlers]
+        actions = swf.clip_actions(handlers, self.case.version) if handlers else None
+        place = swf.place_object2(self.depth, sprite_id, Matrix.translate(10 + 30 * (self.depth - 1), 10),
+                                  name=sprite.name, clip_actions=actions)
+        return swf.define_sprite(sprite_id, frames) + place
+
+    def movie(self):
+        first = swf.solid_shape(SQUARE, (40, 120, 200), [swf.box(0, 0, 20, 20)])
+        frames = self.frames(self.case.root, "root")
+        frames[0] = first + frames[0]
+        return swf.movie(self.case.version, STAGE, 30, frames, background=(255, 255, 255))
+
+
+def main():
+    out, tables = sys.argv[1], sys.argv[2:]
+    os.makedirs(out, exist_ok=True)
+    rows, seen = [], {}
+    try:
+        for table in tables:
+            for case in read_cases(table):
+                if case.name in seen:
+                    raise CaseError(f"{case.where}: case {case.name} is also at {seen[case.name]}")
+                seen[case.name] = case.where
+                data = Builder(case).movie()
+                with open(os.path.join(out, case.name + ".swf"), "wb") as f:
+                    f.write(data)
+                with open(os.path.join(out, case.name + ".expected"), "w", encoding="utf-8", newline="\n") as f:
+                    f.write("".join(line + "\n" for line in case.expect))
+                frames = case.frames or len(case.root.frames)
+                rows.append(f"{case.name}\t{frames}\t{os.path.basename(table)}\n")
+    except (CaseError, OSError, ValueError) as e:
+        sys.exit(f"script fixtures: {e}")
+    with open(os.path.join(out, "cases.tsv"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("".join(rows))
+
+
+if __name__ == "__main__":
+    main()

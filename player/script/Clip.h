@@ -16,6 +16,8 @@ class DisplayObject;
 
 namespace player::script {
 
+class Machine;
+
 class ClipObject : public Object {
 public:
     using Object::Object;
@@ -40,6 +42,9 @@ public:
     virtual void prevFrame() = 0;
     virtual int currentFrame() = 0;
     virtual int framesLoaded() = 0;
+    // The call action: runs a frame's actions (a number or a label) now,
+    // without going there.
+    virtual void callFrame(Machine& /*machine*/, std::string_view /*frame*/) {}
 };
 
 }  // namespace player::script

@@ -12,6 +12,8 @@
 #include "player/script/Value.h"
 
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <memory>
 #include <span>
 #include <string>
@@ -46,6 +48,11 @@ struct Builtins {
     Object* movieClipPrototype = nullptr;
     Object* buttonPrototype = nullptr;
     Object* textFieldPrototype = nullptr;
+    Object* objectConstructor = nullptr;
+    Object* functionConstructor = nullptr;
+    // Makes an Array (set by the Array built-in); without it newArray makes
+    // a plain object with indexed properties and a length.
+    Object* (*makeArray)(Machine&, std::vector<Value> items) = nullptr;
 };
 
 enum class Hint { None, Number, String };
@@ -73,6 +80,16 @@ public:
     Value call(const Value& function, const Value& self, Arguments args);
     Value callMethod(const Value& object, std::string_view name, Arguments args);
     Value construct(const Value& constructor, Arguments args);
+    // The clip a target path names ("/a/b", "a.b", "_root.a", "../x",
+    // "_level1"), from base; nullptr when none.
+    Object* resolveTarget(Object* base, std::string_view path);
+    // A variable as a text field's binding or a getVariable names it: a plain
+    // name, or a path with its last part the variable ("a.b.x", "/a/b:x").
+    Value getVariable(Object* base, std::string_view path);
+    void setVariable(Object* base, std::string_view path, const Value& value);
+    // Stops a runaway script: the action block running longer ends.
+    void setTimeLimit(double seconds) { timeLimit_ = seconds; }
+    double timeLimit() const { return timeLimit_; }
 
     // ---------------------------------------------------------------- properties
     // The name as properties are keyed: case-folded before version 7.
@@ -84,6 +101,12 @@ public:
     // Through setters, setSpecial and watchers; read-only ones keep their value.
     void set(Object* object, std::string_view name, const Value& value);
     bool has(Object* object, std::string_view name);
+    // Like get, without __resolve: false when nothing has the name. key is key(name).
+    bool lookup(Object* object, const std::string& key, std::string_view name, Value& out);
+    // delete: false for a missing or DontDelete property.
+    bool remove(Object* object, std::string_view name);
+    // What for..in lists: own and inherited enumerable names, the newest first.
+    void enumerableNames(Object* object, std::vector<std::string>& out);
     // An own property, made or overwritten directly (no setters), with flags:
     // how the built-ins define their methods and constants.
     void define(Object* object, std::string_view name, const Value& value, std::uint16_t flags = property_flag::DontEnum);
@@ -101,6 +124,14 @@ public:
     // The reference player's number formatting (15 significant digits, its
     // exponent forms).
     static std::string numberToString(double n);
+    // typeof's word.
+    std::string_view typeOf(const Value& value) const;
+    // == (abstract, by the movie's version), === and instanceof.
+    bool looseEquals(const Value& a, const Value& b);
+    static bool strictEquals(const Value& a, const Value& b);
+    bool instanceOf(const Value& value, Object* constructor);
+    // a < b as Less2 gives it: true, false, or undefined when a number is NaN.
+    Value lessThan(const Value& a, const Value& b);
 
     // ---------------------------------------------------------------- making objects
     Object* newObject();  // an Object with Object.prototype
@@ -114,14 +145,24 @@ public:
     // listeners): the runtime marks them when it collects.
     void collect(const std::function<void(Marker&)>& markRoots);
 
+    // Object.registerClass: the constructor a library symbol's instances get.
+    void registerClass(std::string_view symbol, Object* constructor);
+    Object* registeredClass(std::string_view symbol) const;
+
+    // The interpreter's state (Interpreter.h); for the script functions it runs.
+    class Interpreter& interpreter() { return *interpreter_; }
+
 private:
-    struct Interpreter;
+    Value getWithProperty(Object* object, const std::string& key, std::string_view name, int depth);
+    void setWithProperty(Object* object, const std::string& key, std::string_view name, const Value& value);
     Host& host_;
     int version_;
     Heap heap_;
     Object* global_ = nullptr;
     Builtins builtins_;
-    std::unique_ptr<Interpreter> interpreter_;
+    double timeLimit_ = 10;
+    std::unordered_map<std::string, Object*> registeredClasses_;
+    std::unique_ptr<class Interpreter> interpreter_;
 };
 
 }  // namespace player::script

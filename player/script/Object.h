@@ -11,6 +11,7 @@
 #include "player/script/Value.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,12 +59,23 @@ public:
     std::size_t size() const { return index_.size(); }
 
 private:
+    void compact();
+
     struct Entry {
         Property property;
         bool alive = true;
     };
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t> index_;
+    std::size_t dead_ = 0;
+};
+
+// Object.watch: a callback that sees (and may change) each new value.
+struct Watcher {
+    std::string key;  // Machine::key of the name
+    Object* callback = nullptr;
+    Value userData;
+    bool running = false;  // a watcher that sets its own property is not called again
 };
 
 class Object {
@@ -97,6 +109,8 @@ public:
 
     // Set by the heap's collector.
     bool marked = false;
+    // Object.watch's callbacks; null until the first watch.
+    std::unique_ptr<std::vector<Watcher>> watchers;
 
 private:
     Object* prototype_;

@@ -30,6 +30,8 @@ public:
     Value(std::string s) : type_(Type::String), string_(std::make_shared<const std::string>(std::move(s))) {}
     Value(const char* s) : Value(std::string(s)) {}
     Value(std::string_view s) : Value(std::string(s)) {}
+    // Shares bytes already made (a constant pool's strings): no copy.
+    Value(std::shared_ptr<const std::string> s) : type_(Type::String), string_(std::move(s)) {}
     Value(Object* o) : type_(o ? Type::Object : Type::Null), object_(o) {}
 
     Type type() const { return type_; }
@@ -45,6 +47,7 @@ public:
     bool boolean() const { return boolean_; }
     double number() const { return number_; }
     const std::string& string() const { return *string_; }
+    const std::shared_ptr<const std::string>& sharedString() const { return string_; }
     Object* object() const { return object_; }
     // The object, or nullptr for any other type.
     Object* asObject() const { return type_ == Type::Object ? object_ : nullptr; }

@@ -1,8 +1,9 @@
 // libFuzzer target: a file as the player meets it. Its trailer read as a
 // projector image's (and the movie it names parsed), the whole file parsed
-// as a movie, and an uncompressed movie's body parsed once more through
-// zlib. Only PlayerError may come out; the records must keep the promises
-// Records.h makes; both ways through the same body must read alike.
+// as a movie, an uncompressed movie's body parsed once more through zlib,
+// and the whole file run as action records by the script machine. Only
+// PlayerError may come out; the records must keep the promises Records.h
+// makes; both ways through the same body must read alike.
 
 #include "player/PlayerError.h"
 #include "player/format/Projector.h"
@@ -101,6 +102,9 @@ std::vector<std::uint8_t> recompressed(std::span<const std::uint8_t> fws) {
 
 }  // namespace
 
+// FuzzActions.cpp
+void fuzzActions(std::span<const std::uint8_t> code);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
 
@@ -119,5 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= 8 && size <= kLargestRecompressed && data[0] == 'F' && data[1] == 'W' && data[2] == 'S') {
         if (!(parseChecked(recompressed(file)) == direct)) broken("FWS and CWS of the same body read alike");
     }
+
+    fuzzActions(file);
     return 0;
 }

@@ -1,0 +1,147 @@
+#pragma once
+// The interpreter's inside: scopes, the functions scripts define, the state
+// of one running block. Only the machine's own files include this.
+
+#include "player/script/Machine.h"
+
+#include <chrono>
+#include <random>
+#include <unordered_map>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace player::script {
+
+// One link of a scope chain: with blocks and function activations before
+// the timeline they run on. Closures keep the chain they were made in.
+struct Scope {
+    Object* object = nullptr;
+    std::shared_ptr<const Scope> next;
+    bool timeline = false;  // the clip a block or function runs on: setTarget replaces it
+};
+using ScopeChain = std::shared_ptr<const Scope>;
+
+// The bytes a block or function runs from. A function body outlives the
+// block that defined it, so it keeps its own copy (shared by the functions
+// defined inside it).
+struct CodeRef {
+    std::shared_ptr<const std::vector<std::uint8_t>> owner;
+    std::span<const std::uint8_t> bytes;
+};
+
+using ConstantPool = std::shared_ptr<const std::vector<Value>>;
+
+// DefineFunction2's flags, as stored.
+namespace preload {
+inline constexpr std::uint16_t This = 0x0001, SuppressThis = 0x0002, Arguments = 0x0004,
+                               SuppressArguments = 0x0008, Super = 0x0010, SuppressSuper = 0x0020,
+                               Root = 0x0040, Parent = 0x0080, Global = 0x0100;
+}
+
+class ScriptFunction : public Function {
+public:
+    struct Parameter {
+        std::string name;
+        std::uint8_t reg = 0;  // 0: a local variable, not a register
+    };
+    ScriptFunction(Object* functionPrototype) : Function(functionPrototype) {}
+
+    Value call(Machine& machine, const Value& self, Arguments args) override;
+    void markReferences(Marker& marker) override;
+
+    std::string name;
+    std::vector<Parameter> parameters;
+    CodeRef body;
+    ScopeChain scope;
+    ConstantPool pool;
+    Object* target = nullptr;  // the timeline it was defined on
+    bool version2 = false;
+    int closures = -1;  // whether the body defines functions; -1 until first called
+    std::uint8_t registerCount = 0;
+    std::uint16_t flags = 0;
+};
+
+// The state of one running block or function call.
+struct Activation {
+    CodeRef code;
+    ScopeChain scope;
+    ConstantPool pool;
+    Object* target = nullptr;    // timeline actions and unqualified variables when no scope holds them
+    Object* original = nullptr;  // the block's own clip: setTarget("") returns to it
+    Value self;                  // this
+    Object* locals = nullptr;    // a function's activation object; null at a block's top level
+    ScriptFunction* callee = nullptr;
+    Arguments args;
+    Object* arguments = nullptr;  // made when first named
+    Object* super = nullptr;      // made when first named
+    Object* superBase = nullptr;
+    std::vector<Value>* registers = nullptr;
+    std::size_t stackBase = 0;
+    Value result;
+    bool returned = false;
+};
+
+class Interpreter {
+public:
+    explicit Interpreter(Machine& machine);
+
+    void runBlock(std::span<const std::uint8_t> code, ClipObject* clip);
+    Value callScript(ScriptFunction& function, const Value& self, Arguments args);
+
+    // Variables by the scope rules (with, locals, closures, the timeline, _global).
+    Value getVariable(Activation& act, std::string_view name);
+    void setVariable(Activation& act, std::string_view name, const Value& value);
+
+    void markRoots(Marker& marker);
+
+private:
+    friend class Machine;
+    // Runs [start, end) of the activation's code; returns where control left it.
+    std::size_t execute(Activation& act, std::size_t start, std::size_t end);
+    void checkLimits();
+    Value pop(Activation& act);
+    void push(Value value);
+
+    Value lookupName(Activation& act, std::string_view name, bool& found);
+    bool resolvePath(Activation& act, std::string_view path, Object*& owner, std::string_view& name);
+    Object* targetFromPath(Activation& act, std::string_view path);
+    Object* specialTarget(Activation& act, const std::string& key, bool& isSpecial);
+    Value getProperty(Activation& act, Object* clip, int index);
+    void setProperty(Activation& act, Object* clip, int index, const Value& value);
+    Value callValue(const Value& function, const Value& self, Arguments args);
+    Value callMethodValue(const Value& object, const Value& name, Arguments args);
+    Value getMember(const Value& object, const Value& name);
+    std::string memberName(const Value& name);
+    void defineFunction(Activation& act, const struct Action& action, bool version2, std::size_t& next);
+    std::size_t runTry(Activation& act, std::span<const std::uint8_t> payload, std::size_t bodyStart);
+    void enumerate(Activation& act, const Value& target, bool byValue);
+    Object* argumentsObject(Activation& act);
+    Object* superObject(Activation& act);
+    void pushValues(Activation& act, std::span<const std::uint8_t> payload);
+    Arguments popArguments(Activation& act);
+    void dropArguments(Activation& act, Arguments args);
+    void setTarget(Activation& act, std::string_view path);
+    void gotoFrameValue(Activation& act, const Value& frame, int bias, bool play);
+    static std::size_t skipActions(std::span<const std::uint8_t> code, std::size_t at, int count);
+    Value logical(bool b) const;
+    void startClock();
+
+    Machine& m_;
+    std::vector<Value> stack_;
+    std::vector<Value> globalRegisters_;
+    std::vector<std::vector<Value>> registerPool_;  // one register file per call depth, reused
+    std::unordered_map<Object*, std::vector<Object*>> interfaces_;  // a prototype's implemented interfaces
+    Object* pendingSuperBase_ = nullptr;
+    std::minstd_rand random_{std::random_device{}()};
+    int depth_ = 0;    // script function calls in progress
+    int nesting_ = 0;  // blocks (with, try) inside them
+    std::chrono::steady_clock::time_point deadline_;
+    bool running_ = false;
+    unsigned ticks_ = 0;
+
+public:
+    const std::unordered_map<Object*, std::vector<Object*>>& interfaces() const { return interfaces_; }
+};
+
+}  // namespace player::script

@@ -1,0 +1,553 @@
+#include "player/script/Machine.h"
+
+#include "player/script/Interpreter.h"
+#include "player/script/Strings.h"
+#include "player/script/builtins/Install.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <unordered_set>
+
+namespace player::script {
+
+namespace {
+// Prototype chains longer than this are treated as ending (a cycle made
+// through __proto__ must not hang a lookup).
+constexpr int kChainLimit = 256;
+// Getters calling getters (a property reading itself through its getter).
+constexpr int kGetterDepthLimit = 64;
+
+bool hiddenFor(const Property& p, int version) {
+    if ((p.flags & property_flag::OnlyVersion6) && version < 6) return true;
+    if ((p.flags & property_flag::OnlyVersion7) && version < 7) return true;
+    if ((p.flags & property_flag::OnlyVersion8) && version < 8) return true;
+    return false;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+}  // namespace
+
+Machine::Machine(Host& host, int swfVersion) : host_(host), version_(swfVersion) {
+    builtins_.objectPrototype = heap_.make<Object>(nullptr);
+    builtins_.functionPrototype = heap_.make<Object>(builtins_.objectPrototype);
+    global_ = heap_.make<Object>(builtins_.objectPrototype);
+    interpreter_ = std::make_unique<Interpreter>(*this);
+    installBuiltins(*this);
+}
+
+Machine::~Machine() = default;
+
+// ---------------------------------------------------------------- running code
+
+void Machine::run(std::span<const std::uint8_t> code, ClipObject* clip) { interpreter_->runBlock(code, clip); }
+
+Value Machine::call(const Value& function, const Value& self, Arguments args) {
+    Object* object = function.asObject();
+    Function* f = object ? object->asFunction() : nullptr;
+    if (!f) return {};
+    return f->call(*this, self, args);
+}
+
+Value Machine::callMethod(const Value& object, std::string_view name, Arguments args) {
+    Value function = get(object, name);
+    Value self = object.isObject() ? object : Value(toObject(object));
+    return call(function, self, args);
+}
+
+Value Machine::construct(const Value& constructor, Arguments args) {
+    Object* object = constructor.asObject();
+    Function* f = object ? object->asFunction() : nullptr;
+    if (!f) return {};
+    return f->construct(*this, args);
+}
+
+Object* Machine::resolveTarget(Object* base, std::string_view path) {
+    Activation act;
+    act.target = act.original = base;
+    act.self = Value(base);
+    Scope timeline{base, nullptr, true};
+    act.scope = ScopeChain(ScopeChain(), &timeline);
+    return interpreter_->targetFromPath(act, path);
+}
+
+Value Machine::getVariable(Object* base, std::string_view path) {
+    Activation act;
+    act.target = act.original = base;
+    act.self = Value(base);
+    Scope timeline{base, nullptr, true};
+    act.scope = ScopeChain(ScopeChain(), &timeline);
+    return interpreter_->getVariable(act, path);
+}
+
+void Machine::setVariable(Object* base, std::string_view path, const Value& value) {
+    Activation act;
+    act.target = act.original = base;
+    act.self = Value(base);
+    Scope timeline{base, nullptr, true};
+    act.scope = ScopeChain(ScopeChain(), &timeline);
+    interpreter_->setVariable(act, path, value);
+}
+
+// ---------------------------------------------------------------- properties
+
+std::string Machine::key(std::string_view name) const {
+    if (version_ >= 7) return std::string(name);
+    return strings::lowerAscii(name);
+}
+
+bool Machine::lookup(Object* object, const std::string& k, std::string_view name, Value& out) {
+    if (!object) return false;
+    if (object->getSpecial(*this, name, out)) return true;
+    if (k == "__proto__") {
+        out = Value(object->prototype());
+        return true;
+    }
+    int depth = 0;
+    for (Object* o = object; o && depth < kChainLimit; o = o->prototype(), ++depth) {
+        Property* p = o->properties().find(k);
+        if (!p || hiddenFor(*p, version_)) continue;
+        if (p->getter || p->setter) {
+            if (!p->getter) {
+                out = Value();
+                return true;
+            }
+            static thread_local int getterDepth = 0;
+            if (getterDepth >= kGetterDepthLimit) {
+                out = Value();
+                return true;
+            }
+            ++getterDepth;
+            struct Leave {
+                ~Leave() { --getterDepth; }
+            } leave;
+            out = call(Value(p->getter), Value(object), {});
+            return true;
+        }
+        out = p->value;
+        return true;
+    }
+    return false;
+}
+
+Value Machine::get(Object* object, std::string_view name) {
+    if (!object) return {};
+    std::string k = key(name);
+    Value out;
+    if (lookup(object, k, name, out)) return out;
+    // __resolve answers for names nothing has.
+    static const std::string resolveKey = "__resolve";
+    if (k != resolveKey) {
+        Value resolver;
+        if (lookup(object, resolveKey, "__resolve", resolver) && resolver.isObject() &&
+            resolver.object()->asFunction()) {
+            Value args[] = {Value(name)};
+            return call(resolver, Value(object), args);
+        }
+    }
+    return {};
+}
+
+Value Machine::get(const Value& target, std::string_view name) {
+    if (Object* o = target.asObject()) return get(o, name);
+    Object* prototype = nullptr;
+    switch (target.type()) {
+    case Type::String:
+        if (key(name) == "length") return Value(static_cast<double>(version_ >= 6 ? strings::length(target.string()) : target.string().size()));
+        prototype = builtins_.stringPrototype;
+        break;
+    case Type::Number: prototype = builtins_.numberPrototype; break;
+    case Type::Boolean: prototype = builtins_.booleanPrototype; break;
+    default: return {};
+    }
+    if (!prototype) return {};
+    // Getters on the prototype see the primitive as this.
+    Value out;
+    std::string k = key(name);
+    for (Object* o = prototype; o; o = o->prototype()) {
+        Property* p = o->properties().find(k);
+        if (!p || hiddenFor(*p, version_)) continue;
+        if (p->getter) return call(Value(p->getter), target, {});
+        return p->value;
+    }
+    return {};
+}
+
+void Machine::set(Object* object, std::string_view name, const Value& value) {
+    if (!object) return;
+    if (object->setSpecial(*this, name, value)) return;
+    std::string k = key(name);
+    if (k == "__proto__") {
+        object->setPrototype(value.asObject());
+        return;
+    }
+    Value stored = value;
+    if (object->watchers) {
+        for (auto& w : *object->watchers) {
+            if (w.key != k || w.running) continue;
+            Value old;
+            lookup(object, k, name, old);
+            w.running = true;
+            try {
+                Value args[] = {Value(name), old, value, w.userData};
+                stored = call(Value(w.callback), Value(object), args);
+            } catch (...) {
+                w.running = false;
+                throw;
+            }
+            w.running = false;
+            break;
+        }
+    }
+    // A getter/setter pair here or inherited takes the write.
+    int depth = 0;
+    for (Object* o = object; o && depth < kChainLimit; o = o->prototype(), ++depth) {
+        Property* p = o->properties().find(k);
+        if (!p || hiddenFor(*p, version_)) continue;
+        if (p->getter || p->setter) {
+            if (p->setter) {
+                Value args[] = {stored};
+                call(Value(p->setter), Value(object), args);
+            }
+            return;
+        }
+        if (o == object) {
+            if (!(p->flags & property_flag::ReadOnly)) p->value = stored;
+            return;
+        }
+        break;
+    }
+    Property& p = object->properties().add(k, name);
+    p.value = stored;
+    p.flags = 0;
+}
+
+bool Machine::has(Object* object, std::string_view name) {
+    Value ignored;
+    return lookup(object, key(name), name, ignored);
+}
+
+bool Machine::remove(Object* object, std::string_view name) {
+    if (!object) return false;
+    std::string k = key(name);
+    Property* p = object->properties().find(k);
+    if (!p || hiddenFor(*p, version_) || (p->flags & property_flag::DontDelete)) return false;
+    return object->properties().remove(k);
+}
+
+void Machine::define(Object* object, std::string_view name, const Value& value, std::uint16_t flags) {
+    Property& p = object->properties().add(key(name), name);
+    p.value = value;
+    p.getter = p.setter = nullptr;
+    p.flags = flags;
+}
+
+NativeFunction* Machine::defineMethod(Object* object, std::string_view name, NativeFunction::Code code) {
+    NativeFunction* f = newNative(code);
+    define(object, name, Value(static_cast<Object*>(f)));
+    return f;
+}
+
+void Machine::enumerableNames(Object* object, std::vector<std::string>& out) {
+    std::unordered_set<std::string> seen;
+    auto add = [&](const std::string& name, bool hidden) {
+        if (seen.insert(key(name)).second && !hidden) out.push_back(name);
+    };
+    std::vector<std::string> special;
+    object->specialNames(*this, special);
+    for (const auto& name : special) add(name, false);
+    int depth = 0;
+    for (Object* o = object; o && depth < kChainLimit; o = o->prototype(), ++depth) {
+        std::vector<const Property*> own;
+        o->properties().forEach([&](const Property& p) { own.push_back(&p); });
+        // The newest first, as the reference player lists them.
+        for (auto it = own.rbegin(); it != own.rend(); ++it)
+            add((*it)->name, ((*it)->flags & property_flag::DontEnum) || hiddenFor(**it, version_));
+    }
+}
+
+// ---------------------------------------------------------------- conversions
+
+static double parseNumber(std::string_view s, int version) {
+    std::size_t i = 0;
+    while (i < s.size() && isSpace(s[i])) ++i;
+    std::string_view rest = s.substr(i);
+    if (rest.empty()) return version >= 5 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+    // Hexadecimal, as "0x1F" (with a sign before it too).
+    bool negative = false;
+    std::string_view digits = rest;
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+        negative = digits[0] == '-';
+        digits.remove_prefix(1);
+    }
+    if (version >= 5 && digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        double v = 0;
+        for (char c : digits.substr(2)) {
+            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0) return std::numeric_limits<double>::quiet_NaN();
+            v = v * 16 + d;
+        }
+        return negative ? -v : v;
+    }
+    std::string text(rest);
+    // Only the decimal forms: no "inf", "nan" or hexadecimal floats from strtod.
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-' || isSpace(c)))
+            return std::numeric_limits<double>::quiet_NaN();
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return std::numeric_limits<double>::quiet_NaN();
+    while (*end && isSpace(*end)) ++end;
+    if (*end) return std::numeric_limits<double>::quiet_NaN();
+    return v;
+}
+
+double Machine::toNumber(const Value& value) {
+    switch (value.type()) {
+    case Type::Undefined:
+    case Type::Null: return version_ >= 7 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+    case Type::Boolean: return value.boolean() ? 1 : 0;
+    case Type::Number: return value.number();
+    case Type::String: return parseNumber(value.string(), version_);
+    case Type::Object: {
+        Value p = toPrimitive(value, Hint::Number);
+        if (p.isObject()) return std::numeric_limits<double>::quiet_NaN();
+        return toNumber(p);
+    }
+    }
+    return 0;
+}
+
+std::string Machine::toString(const Value& value) {
+    switch (value.type()) {
+    case Type::Undefined: return version_ >= 7 ? "undefined" : "";
+    case Type::Null: return "null";
+    case Type::Boolean: return value.boolean() ? "true" : "false";
+    case Type::Number: return numberToString(value.number());
+    case Type::String: return value.string();
+    case Type::Object: {
+        Value p = toPrimitive(value, Hint::String);
+        if (p.isObject()) return p.object()->asFunction() ? "[type Function]" : "[type Object]";
+        return toString(p);
+    }
+    }
+    return {};
+}
+
+bool Machine::toBoolean(const Value& value) const {
+    switch (value.type()) {
+    case Type::Undefined:
+    case Type::Null: return false;
+    case Type::Boolean: return value.boolean();
+    case Type::Number: return value.number() != 0 && !std::isnan(value.number());
+    case Type::String: {
+        if (version_ >= 7) return !value.string().empty();
+        double n = parseNumber(value.string(), version_);
+        return n != 0 && !std::isnan(n);
+    }
+    case Type::Object: return true;
+    }
+    return false;
+}
+
+std::int32_t Machine::toInt32(const Value& value) {
+    double n = toNumber(value);
+    if (!std::isfinite(n)) return 0;
+    double m = std::fmod(std::trunc(n), 4294967296.0);
+    if (m < 0) m += 4294967296.0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m));
+}
+
+Value Machine::toPrimitive(const Value& value, Hint hint) {
+    Object* object = value.asObject();
+    if (!object) return value;
+    if (auto* clip = dynamic_cast<ClipObject*>(object)) {
+        if (hint != Hint::Number) return Value(clip->path(false));
+    }
+    const char* order[2] = {"valueOf", "toString"};
+    if (hint == Hint::String) std::swap(order[0], order[1]);
+    for (const char* name : order) {
+        Value method = get(object, name);
+        if (!method.isObject() || !method.object()->asFunction()) continue;
+        Value result = call(method, value, {});
+        if (!result.isObject()) return result;
+    }
+    return value;
+}
+
+Object* Machine::toObject(const Value& value) {
+    switch (value.type()) {
+    case Type::Object: return value.object();
+    case Type::Undefined:
+    case Type::Null: return nullptr;
+    case Type::Boolean: {
+        Value c = get(global_, "Boolean");
+        Value args[] = {value};
+        return construct(c, args).asObject();
+    }
+    case Type::Number: {
+        Value c = get(global_, "Number");
+        Value args[] = {value};
+        return construct(c, args).asObject();
+    }
+    case Type::String: {
+        Value c = get(global_, "String");
+        Value args[] = {value};
+        return construct(c, args).asObject();
+    }
+    }
+    return nullptr;
+}
+
+std::string Machine::numberToString(double n) {
+    if (std::isnan(n)) return "NaN";
+    if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
+    if (n == 0) return "0";
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15g", n);
+    std::string text = buffer;
+    // Exponents without the zero padding C adds: 1e-05 is "1e-5".
+    std::size_t e = text.find('e');
+    if (e != std::string::npos) {
+        std::size_t digits = e + 2;
+        while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
+    }
+    return text;
+}
+
+std::string_view Machine::typeOf(const Value& value) const {
+    switch (value.type()) {
+    case Type::Undefined: return "undefined";
+    case Type::Null: return "null";
+    case Type::Boolean: return "boolean";
+    case Type::Number: return "number";
+    case Type::String: return "string";
+    case Type::Object: return value.object()->typeOf();
+    }
+    return "undefined";
+}
+
+bool Machine::strictEquals(const Value& a, const Value& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+    case Type::Undefined:
+    case Type::Null: return true;
+    case Type::Boolean: return a.boolean() == b.boolean();
+    case Type::Number: return a.number() == b.number();
+    case Type::String: return a.string() == b.string();
+    case Type::Object: return a.object() == b.object();
+    }
+    return false;
+}
+
+bool Machine::looseEquals(const Value& a, const Value& b) {
+    if (a.type() == b.type()) {
+        if (a.isObject() && version_ < 6) {
+            // Two clips are the same clip when their paths are.
+            auto* ca = dynamic_cast<ClipObject*>(a.object());
+            auto* cb = dynamic_cast<ClipObject*>(b.object());
+            if (ca && cb) return ca == cb || ca->path(false) == cb->path(false);
+        }
+        return strictEquals(a, b);
+    }
+    if (a.isNullish() && b.isNullish()) return true;
+    if (a.isNullish() || b.isNullish()) return false;
+    if (a.isNumber() && b.isString()) return a.number() == toNumber(b);
+    if (a.isString() && b.isNumber()) return toNumber(a) == b.number();
+    if (a.isBoolean()) return looseEquals(Value(a.boolean() ? 1.0 : 0.0), b);
+    if (b.isBoolean()) return looseEquals(a, Value(b.boolean() ? 1.0 : 0.0));
+    if (a.isObject() && !b.isObject()) {
+        Value p = toPrimitive(a);
+        if (p.isObject()) return false;
+        return looseEquals(p, b);
+    }
+    if (b.isObject() && !a.isObject()) {
+        Value p = toPrimitive(b);
+        if (p.isObject()) return false;
+        return looseEquals(a, p);
+    }
+    return false;
+}
+
+Value Machine::lessThan(const Value& a, const Value& b) {
+    Value pa = toPrimitive(a, Hint::Number), pb = toPrimitive(b, Hint::Number);
+    if (pa.isString() && pb.isString()) return Value(pa.string() < pb.string());
+    double x = toNumber(pa), y = toNumber(pb);
+    if (std::isnan(x) || std::isnan(y)) return Value();
+    return Value(x < y);
+}
+
+bool Machine::instanceOf(const Value& value, Object* constructor) {
+    Object* object = value.asObject();
+    if (!object || !constructor) return false;
+    Object* prototype = get(constructor, "prototype").asObject();
+    if (!prototype) return false;
+    const auto& interfaces = interpreter_->interfaces();
+    int depth = 0;
+    for (Object* o = object->prototype(); o && depth < kChainLimit; o = o->prototype(), ++depth) {
+        if (o == prototype) return true;
+        auto it = interfaces.find(o);
+        if (it == interfaces.end()) continue;
+        for (Object* i : it->second) {
+            if (i == constructor) return true;
+            Object* ip = get(i, "prototype").asObject();
+            if (ip == prototype) return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- making objects
+
+Object* Machine::newObject() { return heap_.make<Object>(builtins_.objectPrototype); }
+
+Object* Machine::newArray(std::vector<Value> items) {
+    if (builtins_.makeArray) return builtins_.makeArray(*this, std::move(items));
+    Object* array = heap_.make<Object>(builtins_.arrayPrototype ? builtins_.arrayPrototype : builtins_.objectPrototype);
+    for (std::size_t i = 0; i < items.size(); ++i) define(array, std::to_string(i), items[i], 0);
+    define(array, "length", Value(static_cast<double>(items.size())));
+    return array;
+}
+
+NativeFunction* Machine::newNative(NativeFunction::Code call, NativeFunction::Code construct) {
+    return heap_.make<NativeFunction>(builtins_.functionPrototype, call, construct);
+}
+
+NativeFunction* Machine::newClass(Object* prototype, NativeFunction::Code call, NativeFunction::Code construct) {
+    NativeFunction* constructor = newNative(call, construct);
+    define(constructor, "prototype", Value(prototype));
+    define(prototype, "constructor", Value(static_cast<Object*>(constructor)));
+    return constructor;
+}
+
+// ---------------------------------------------------------------- the collector
+
+void Machine::collect(const std::function<void(Marker&)>& markRoots) {
+    heap_.collect([&](Marker& marker) {
+        marker.mark(global_);
+        Builtins& b = builtins_;
+        for (Object* o : {b.objectPrototype, b.functionPrototype, b.arrayPrototype, b.stringPrototype,
+                          b.numberPrototype, b.booleanPrototype, b.datePrototype, b.errorPrototype,
+                          b.movieClipPrototype, b.buttonPrototype, b.textFieldPrototype, b.objectConstructor,
+                          b.functionConstructor})
+            marker.mark(o);
+        for (auto& [name, constructor] : registeredClasses_) marker.mark(constructor);
+        interpreter_->markRoots(marker);
+        if (markRoots) markRoots(marker);
+    });
+}
+
+void Machine::registerClass(std::string_view symbol, Object* constructor) {
+    if (constructor)
+        registeredClasses_[std::string(symbol)] = constructor;
+    else
+        registeredClasses_.erase(std::string(symbol));
+}
+
+Object* Machine::registeredClass(std::string_view symbol) const {
+    auto it = registeredClasses_.find(std::string(symbol));
+    return it == registeredClasses_.end() ? nullptr : it->second;
+}
+
+}  // namespace player::script

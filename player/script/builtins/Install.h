@@ -1,0 +1,16 @@
+#pragma once
+// The built-in objects a movie's global object starts with. Each install
+// function makes its classes and puts them on the machine's global object.
+
+namespace player::script {
+
+class Machine;
+
+void installBuiltins(Machine& machine);
+
+// The language core.
+void installObject(Machine& machine);
+void installFunction(Machine& machine);
+void installGlobals(Machine& machine);
+
+}  // namespace player::script

@@ -1,0 +1,131 @@
+// Object: the constructor and the methods every object inherits.
+
+#include "player/script/Machine.h"
+#include "player/script/builtins/Install.h"
+
+namespace player::script {
+
+namespace {
+
+Value objectCall(Machine& m, const Value&, Arguments args) {
+    Value v = argument(args, 0);
+    if (Object* o = m.toObject(v)) return Value(o);
+    return Value(m.newObject());
+}
+
+Value objectConstruct(Machine& m, const Value& self, Arguments args) {
+    Value v = argument(args, 0);
+    if (v.isObject()) return v;
+    if (!v.isNullish())
+        if (Object* boxed = m.toObject(v)) return Value(boxed);
+    return self;
+}
+
+Value hasOwnProperty(Machine& m, const Value& self, Arguments args) {
+    Object* o = self.asObject();
+    if (!o || args.empty()) return Value(false);
+    std::string name = m.toString(args[0]);
+    Value ignored;
+    if (o->getSpecial(m, name, ignored)) return Value(true);
+    return Value(o->properties().find(m.key(name)) != nullptr);
+}
+
+Value propertyIsEnumerable(Machine& m, const Value& self, Arguments args) {
+    Object* o = self.asObject();
+    if (!o || args.empty()) return Value(false);
+    const Property* p = o->properties().find(m.key(m.toString(args[0])));
+    return Value(p && !(p->flags & property_flag::DontEnum));
+}
+
+Value isPrototypeOf(Machine&, const Value& self, Arguments args) {
+    Object* o = self.asObject();
+    Object* v = argument(args, 0).asObject();
+    if (!o || !v) return Value(false);
+    int depth = 0;
+    for (Object* p = v->prototype(); p && depth < 256; p = p->prototype(), ++depth)
+        if (p == o) return Value(true);
+    return Value(false);
+}
+
+bool isFunction(const Value& v) { return v.isObject() && v.object()->asFunction(); }
+
+Value addProperty(Machine& m, const Value& self, Arguments args) {
+    Object* o = self.asObject();
+    if (!o || args.size() < 2) return Value(false);
+    std::string name = m.toString(args[0]);
+    Value getter = args[1];
+    Value setter = argument(args, 2);
+    if (name.empty() || !isFunction(getter)) return Value(false);
+    if (!setter.isNull() && !setter.isUndefined() && !isFunction(setter)) return Value(false);
+    Property& p = o->properties().add(m.key(name), name);
+    p.value = Value();
+    p.getter = getter.object();
+    p.setter = isFunction(setter) ? setter.object() : nullptr;
+    return Value(true);
+}
+
+Value watch(Machine& m, const Value& self, Arguments args) {
+    Object* o = self.asObject();
+    if (!o || args.size() < 2 || !isFunction(args[1])) return Value(false);
+    std::string key = m.key(m.toString(args[0]));
+    if (!o->watchers) o->watchers = std::make_unique<std::vector<Watcher>>();
+    for (auto& w : *o->watchers)
+        if (w.key == key) {
+            w.callback = args[1].object();
+            w.userData = argument(args, 2);
+            return Value(true);
+        }
+    o->watchers->push_back({key, args[1].object(), argument(args, 2), false});
+    return Value(true);
+}
+
+Value unwatch(Machine& m, const Value& self, Arguments args) {
+    Object* o = self.asObject();
+    if (!o || !o->watchers || args.empty()) return Value(false);
+    std::string key = m.key(m.toString(args[0]));
+    auto& list = *o->watchers;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->key == key) {
+            list.erase(it);
+            return Value(true);
+        }
+    return Value(false);
+}
+
+Value objectToString(Machine&, const Value& self, Arguments) {
+    Object* o = self.asObject();
+    if (o && o->asFunction()) return Value("[type Function]");
+    return Value("[object Object]");
+}
+
+Value valueOf(Machine&, const Value& self, Arguments) { return self; }
+
+Value registerClass(Machine& m, const Value&, Arguments args) {
+    if (args.size() < 2) return Value(false);
+    std::string name = m.toString(args[0]);
+    Object* constructor = args[1].asObject();
+    if (constructor && !constructor->asFunction()) return Value(false);
+    m.registerClass(name, constructor);
+    return Value(true);
+}
+
+}  // namespace
+
+void installObject(Machine& m) {
+    Object* prototype = m.builtins().objectPrototype;
+    NativeFunction* constructor = m.newClass(prototype, objectCall, objectConstruct);
+    m.builtins().objectConstructor = constructor;
+    m.defineMethod(prototype, "hasOwnProperty", hasOwnProperty);
+    m.defineMethod(prototype, "propertyIsEnumerable", propertyIsEnumerable);
+    m.defineMethod(prototype, "isPrototypeOf", isPrototypeOf);
+    m.defineMethod(prototype, "addProperty", addProperty);
+    m.defineMethod(prototype, "watch", watch);
+    m.defineMethod(prototype, "unwatch", unwatch);
+    m.defineMethod(prototype, "toString", objectToString);
+    m.defineMethod(prototype, "toLocaleString", objectToString);
+    m.defineMethod(prototype, "valueOf", valueOf);
+    m.defineMethod(constructor, "registerClass", registerClass);
+    m.define(m.global(), "Object", Value(static_cast<Object*>(constructor)));
+}
+
+}  // namespace player::script

@@ -559,7 +559,10 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             if (auto* c = asClip(act.target)) c->stop();
             break;
         case action::ToggleQuality:
+            m_.host().toggleQuality();
+            break;
         case action::StopSounds:
+            m_.host().stopSounds();
             break;
         case action::GotoFrame: {
             PayloadReader r(a.payload);
@@ -829,39 +832,37 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         }
         case action::CloneSprite: {
             Value depth = pop(act);
-            Value name = pop(act);
+            std::string name = m_.toString(pop(act));
             Value source = pop(act);
-            Object* clip = source.isObject() ? source.object() : targetFromPath(act, m_.toString(source));
-            if (clip) {
-                Value args[] = {name, Value(m_.toNumber(depth) - 16384)};
-                m_.callMethod(Value(clip), "duplicateMovieClip", args);
-            }
+            auto* clip = asClip(source.isObject() ? source.object() : targetFromPath(act, m_.toString(source)));
+            // The action's depths count from 16384 (where placed instances end); scripts count from 0.
+            if (clip) m_.host().cloneSprite(*clip, name, m_.toInt32(depth) - 16384);
             break;
         }
         case action::RemoveSprite: {
             Value t = pop(act);
-            Object* clip = t.isObject() ? t.object() : targetFromPath(act, m_.toString(t));
-            if (clip) m_.callMethod(Value(clip), "removeMovieClip", {});
+            auto* clip = asClip(t.isObject() ? t.object() : targetFromPath(act, m_.toString(t)));
+            if (clip) m_.host().removeSprite(*clip);
             break;
         }
         case action::StartDrag: {
             Value t = pop(act);
-            Value lock = pop(act);
+            bool lock = m_.toBoolean(pop(act));
             bool constrain = m_.toBoolean(pop(act));
-            std::vector<Value> args{lock};
+            double box[4] = {};
             if (constrain) {
-                Value y2 = pop(act), x2 = pop(act), y1 = pop(act), x1 = pop(act);
-                args.insert(args.end(), {x1, y1, x2, y2});
+                box[3] = m_.toNumber(pop(act));
+                box[2] = m_.toNumber(pop(act));
+                box[1] = m_.toNumber(pop(act));
+                box[0] = m_.toNumber(pop(act));
             }
-            Object* clip = t.isObject() ? t.object() : targetFromPath(act, m_.toString(t));
-            if (clip) m_.callMethod(Value(clip), "startDrag", args);
+            auto* clip = asClip(t.isObject() ? t.object() : targetFromPath(act, m_.toString(t)));
+            if (clip) m_.host().startDrag(*clip, lock, constrain ? box : nullptr);
             break;
         }
-        case action::EndDrag: {
-            Object* clip = m_.host().root();
-            if (clip) m_.callMethod(Value(clip), "stopDrag", {});
+        case action::EndDrag:
+            m_.host().endDrag();
             break;
-        }
         case action::Trace: {
             Value v = pop(act);
             m_.host().trace(v.isUndefined() ? std::string("undefined") : m_.toString(v));

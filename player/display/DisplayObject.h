@@ -54,7 +54,6 @@ public:
     MovieClip* parent = nullptr;
     // The frame tick in which it was made: it does not step in that tick.
     std::uint64_t bornTick = 0;
-    std::string text;  // an edit text's current text
 
 private:
     Context& context_;

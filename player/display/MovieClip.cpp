@@ -1,6 +1,8 @@
 #include "player/display/MovieClip.h"
 
 #include "player/display/Button.h"
+#include "player/display/Drawing.h"
+#include "player/display/TextField.h"
 
 #include <algorithm>
 #include <map>
@@ -79,17 +81,21 @@ void carryOver(DisplayObject& to, const DisplayObject& from) {
     to.scriptTransformed = from.scriptTransformed;
 }
 
-std::string initialText(const format::Movie& movie, std::uint16_t id) {
-    const auto* text = movie.find<format::EditText>(id);
-    return text && text->initialText ? *text->initialText : std::string();
-}
-
 }  // namespace
 
 MovieClip::MovieClip(Context& context, const format::Timeline& timeline, std::uint16_t character, int depth)
     : DisplayObject(context, CharacterKind::Sprite, character, depth), timeline_(timeline) {}
 
 MovieClip::~MovieClip() = default;
+
+Drawing& MovieClip::drawing() {
+    if (!drawing_) drawing_ = std::make_unique<Drawing>();
+    return *drawing_;
+}
+
+void MovieClip::copyDrawing(const MovieClip& from) {
+    drawing_ = from.drawing_ ? std::make_unique<Drawing>(*from.drawing_) : nullptr;
+}
 
 std::unique_ptr<DisplayObject> instantiate(Context& context, std::uint16_t id, int depth, MovieClip* parent) {
     const auto kind = placeableKind(context.movie, id);
@@ -102,10 +108,10 @@ std::unique_ptr<DisplayObject> instantiate(Context& context, std::uint16_t id, i
     case CharacterKind::Button:
         object = std::make_unique<Button>(context, *context.movie.find<format::Button>(id), id, depth, parent);
         break;
-    default:
-        object = std::make_unique<DisplayObject>(context, *kind, id, depth);
-        object->text = initialText(context.movie, id);
+    case CharacterKind::EditText:
+        object = std::make_unique<TextField>(context, *context.movie.find<format::EditText>(id), id, depth);
         break;
+    default: object = std::make_unique<DisplayObject>(context, *kind, id, depth); break;
     }
     object->parent = parent;
     return object;
@@ -188,7 +194,8 @@ void MovieClip::applyFrames(int target) {
         if (live && isLeaf(live->kind()) && live->kind() == *kind) {
             // A shape replaced by a shape stays the same instance.
             live->character = slot.character;
-            if (*kind == CharacterKind::EditText) live->text = initialText(context.movie, slot.character);
+            if (*kind == CharacterKind::EditText)
+                static_cast<TextField&>(*live).define(*context.movie.find<format::EditText>(slot.character));
             applyFields(*live, slot.fields);
             continue;
         }

@@ -10,6 +10,8 @@
 
 namespace player::display {
 
+class Drawing;
+
 class MovieClip : public DisplayObject {
 public:
     // Builds nothing yet: enterFirstFrame() does (the root waits for the
@@ -47,6 +49,13 @@ public:
     // Removes what is at a depth (the script host hears of it first).
     void removeAt(int depth);
 
+    // The clip's own drawing, made on first use; drawn beneath its children.
+    Drawing& drawing();
+    // nullptr when no script has drawn in the clip.
+    const Drawing* drawingIfAny() const { return drawing_.get(); }
+    // A duplicate's drawing is a copy of the original's.
+    void copyDrawing(const MovieClip& from);
+
 private:
     void applyFrames(int target);
 
@@ -54,6 +63,7 @@ private:
     DisplayList children_;
     int currentFrame_ = 0;
     bool playing_ = true;
+    std::unique_ptr<Drawing> drawing_;
 };
 
 // A new instance of a character, or nullptr for an id that cannot be placed.

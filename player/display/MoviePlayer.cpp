@@ -83,6 +83,7 @@ const format::Movie& MoviePlayer::movie() const { return state_->movie; }
 int MoviePlayer::frameCount() const { return state_->root.frameCount(); }
 format::Rgba MoviePlayer::background() const { return state_->hooks.background; }
 MovieClip& MoviePlayer::root() { return state_->root; }
+Library& MoviePlayer::library() { return state_->library; }
 
 void MoviePlayer::advanceFrame() {
     State& s = *state_;

@@ -18,6 +18,7 @@
 
 namespace player::display {
 
+class Library;
 class MovieClip;
 
 class MoviePlayer {
@@ -31,8 +32,8 @@ public:
 
     const format::Movie& movie() const;
     const format::Rect& stage() const { return movie().header.frameRect; }  // twips
-    std::uint16_t frameRate() const { return movie().header.frameRate; }   // 8.8 fixed point, 0 as stored
-    int frameCount() const;                                                   // of the root timeline
+    std::uint16_t frameRate() const { return movie().header.frameRate; }    // 8.8 fixed point, 0 as stored
+    int frameCount() const;                                                 // of the root timeline
     // The colour of the last SetBackgroundColor the root has passed (white
     // before any).
     format::Rgba background() const;
@@ -51,6 +52,8 @@ public:
 
     // For the script machine.
     MovieClip& root();
+    // The shapes, for hit tests by shape (see Geometry.h).
+    Library& library();
 
 private:
     struct State;

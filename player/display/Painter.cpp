@@ -1,5 +1,8 @@
 #include "player/display/Painter.h"
 
+#include "player/display/Drawing.h"
+#include "player/display/MovieClip.h"
+#include "player/display/TextField.h"
 #include "player/display/TextLayout.h"
 #include "player/render/Text.h"
 
@@ -55,9 +58,10 @@ void CanvasPainter::drawLeaf(const DisplayObject& leaf, const Matrix& matrix, co
         if (const auto* text = library_.movie().find<format::StaticText>(leaf.character))
             drawStaticText(*text, matrix, colour);
         break;
-    case CharacterKind::EditText:
-        if (const auto* field = library_.movie().find<format::EditText>(leaf.character))
-            drawEditText(leaf, *field, matrix, colour);
+    case CharacterKind::EditText: drawEditText(static_cast<const TextField&>(leaf), matrix, colour); break;
+    case CharacterKind::Sprite:
+        if (const Drawing* drawing = static_cast<const MovieClip&>(leaf).drawingIfAny())
+            render::draw(canvas_, drawing->shape(), context);
         break;
     default: break;
     }
@@ -73,14 +77,22 @@ void CanvasPainter::endLayer(format::BlendMode mode) {
     canvas_.endLayer(static_cast<render::BlendMode>(value));
 }
 
-void CanvasPainter::drawBorder(const format::Rect& bounds, const Matrix& matrix, const ColorTransform& colour) {
-    const render::Rgba black{0, 0, 0, 255}, white{255, 255, 255, 255};
+void CanvasPainter::drawBox(const TextField& text, const Matrix& matrix, const ColorTransform& colour) {
+    const format::Rect& bounds = text.field.bounds;
+    const std::optional<render::Rgba> fill =
+        text.background ? std::optional(toRgba(text.backgroundColor)) : std::nullopt;
+    const std::optional<render::Rgba> edge = text.border ? std::optional(toRgba(text.borderColor)) : std::nullopt;
     if (matrix.b != 0 || matrix.c != 0) {
         // Turned: a hairline along the box.
-        render::LineStyle edge;
-        edge.width = 0;
-        edge.color = black;
-        render::draw(canvas_, rectangle(bounds, {render::FillStyle::solid(white)}, {edge}),
+        std::vector<render::LineStyle> lines;
+        if (edge) {
+            lines.emplace_back();
+            lines.back().width = 0;
+            lines.back().color = *edge;
+        }
+        std::vector<render::FillStyle> fills;
+        if (fill) fills.push_back(render::FillStyle::solid(*fill));
+        render::draw(canvas_, rectangle(bounds, std::move(fills), std::move(lines)),
                      render::DrawContext{matrix, colour, {}});
         return;
     }
@@ -91,12 +103,15 @@ void CanvasPainter::drawBorder(const format::Rect& bounds, const Matrix& matrix,
     double y0 = pixel(matrix.d * bounds.yMin + matrix.ty), y1 = pixel(matrix.d * bounds.yMax + matrix.ty);
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
-    fillPixels(canvas_, x0, y0, x1 + 1, y1 + 1, black, colour);
-    fillPixels(canvas_, x0 + 1, y0 + 1, x1, y1, white, colour);
+    if (fill) fillPixels(canvas_, x0, y0, x1 + 1, y1 + 1, *fill, colour);
+    if (!edge) return;
+    fillPixels(canvas_, x0, y0, x1 + 1, y0 + 1, *edge, colour);
+    fillPixels(canvas_, x0, y1, x1 + 1, y1 + 1, *edge, colour);
+    fillPixels(canvas_, x0, y0 + 1, x0 + 1, y1, *edge, colour);
+    fillPixels(canvas_, x1, y0 + 1, x1 + 1, y1, *edge, colour);
 }
 
-void CanvasPainter::drawStaticText(const format::StaticText& text, const Matrix& matrix,
-                                   const ColorTransform& colour) {
+void CanvasPainter::drawStaticText(const format::StaticText& text, const Matrix& matrix, const ColorTransform& colour) {
     const Matrix toCanvas = matrix * toMatrix(text.matrix);
     for (const auto& record : text.records) {
         const auto* font = library_.movie().find<format::Font>(record.fontId);
@@ -112,11 +127,11 @@ void CanvasPainter::drawStaticText(const format::StaticText& text, const Matrix&
     }
 }
 
-void CanvasPainter::drawEditText(const DisplayObject& leaf, const format::EditText& field, const Matrix& matrix,
-                                 const ColorTransform& colour) {
-    if (field.border) drawBorder(field.bounds, matrix, colour);
+void CanvasPainter::drawEditText(const TextField& text, const Matrix& matrix, const ColorTransform& colour) {
+    const format::EditText& field = text.field;
+    if (text.border || text.background) drawBox(text, matrix, colour);
     const bool utf8 = library_.movie().header.version >= 6;
-    const std::string plain = field.html ? htmlToPlain(leaf.text) : leaf.text;
+    const std::string plain = text.plainText();
     const format::Rgba textColour = field.textColor.value_or(format::Rgba{0, 0, 0, 255});
     const auto* font = field.fontId ? library_.movie().find<format::Font>(*field.fontId) : nullptr;
     if (font && !font->glyphs.empty()) {
@@ -166,7 +181,7 @@ void CanvasPainter::drawEditText(const DisplayObject& leaf, const format::EditTe
     fill.kind = render::FillStyle::Kind::Bitmap;
     fill.bitmapId = 0;
     fill.repeat = false;
-    fill.bitmapMatrix = Matrix{boxWidth / image->width, 0, 0, boxHeight / image->height, double(field.bounds.xMin),
+    fill.bitmapMatrix = Matrix{boxWidth / image->width,  0, 0, boxHeight / image->height, double(field.bounds.xMin),
                                double(field.bounds.yMin)};
     const render::BitmapView view{image->pixels.data(), image->width, image->height, image->width};
     const render::BitmapLookup lookup = [&view](std::uint16_t) { return std::optional<render::BitmapView>(view); };
@@ -190,9 +205,10 @@ bool LibraryHitTest::contains(const DisplayObject& leaf, const Matrix& matrix, d
         const auto* text = library_.movie().find<format::StaticText>(leaf.character);
         return text && inside(text->bounds, local);
     }
-    case CharacterKind::EditText: {
-        const auto* field = library_.movie().find<format::EditText>(leaf.character);
-        return field && inside(field->bounds, local);
+    case CharacterKind::EditText: return inside(static_cast<const TextField&>(leaf).field.bounds, local);
+    case CharacterKind::Sprite: {
+        const Drawing* drawing = static_cast<const MovieClip&>(leaf).drawingIfAny();
+        return drawing && drawing->shape().hitTest(local);
     }
     default: return false;
     }

@@ -6,8 +6,9 @@
 #include "player/display/Walk.h"
 #include "player/render/Canvas.h"
 
-
 namespace player::display {
+
+class TextField;
 
 class CanvasPainter : public Painter {
 public:
@@ -21,10 +22,10 @@ public:
     void endLayer(format::BlendMode mode) override;
 
 private:
-    void drawBorder(const format::Rect& bounds, const Matrix& matrix, const ColorTransform& colour);
+    // The border and background a field has, under its text.
+    void drawBox(const TextField& text, const Matrix& matrix, const ColorTransform& colour);
     void drawStaticText(const format::StaticText& text, const Matrix& matrix, const ColorTransform& colour);
-    void drawEditText(const DisplayObject& leaf, const format::EditText& field, const Matrix& matrix,
-                      const ColorTransform& colour);
+    void drawEditText(const TextField& text, const Matrix& matrix, const ColorTransform& colour);
 
     render::Canvas& canvas_;
     Library& library_;

@@ -1,6 +1,7 @@
 #include "player/display/Walk.h"
 
 #include "player/display/Button.h"
+#include "player/display/Drawing.h"
 #include "player/display/MovieClip.h"
 
 #include <vector>
@@ -17,6 +18,13 @@ const DisplayList* childrenOf(const DisplayObject& object) {
     }
 }
 
+// A clip a script has drawn in: its drawing is a leaf beneath its children.
+bool hasDrawing(const DisplayObject& object) {
+    if (object.kind() != CharacterKind::Sprite) return false;
+    const Drawing* drawing = static_cast<const MovieClip&>(object).drawingIfAny();
+    return drawing && !drawing->empty();
+}
+
 class Drawer {
 public:
     explicit Drawer(Painter& painter) : painter_(painter) {}
@@ -31,9 +39,10 @@ public:
         // (a layer's alpha is taken per leaf here).
         const bool layered = !asMask && mode > format::BlendMode::Layer;
         if (layered) painter_.beginLayer();
-        if (const DisplayList* children = childrenOf(object))
+        if (const DisplayList* children = childrenOf(object)) {
+            if (hasDrawing(object)) painter_.drawLeaf(object, matrix, colour);
             list(*children, matrix, colour, asMask);
-        else
+        } else
             painter_.drawLeaf(object, matrix, colour);
         if (layered) painter_.endLayer(mode);
     }
@@ -123,9 +132,8 @@ private:
     bool covers(const DisplayObject& object, const Matrix& parentMatrix) const {
         const Matrix matrix = parentMatrix * object.matrix;
         if (const DisplayList* children = childrenOf(object)) {
-            if (object.kind() == CharacterKind::Button)
-                children = &static_cast<const Button&>(object).hitArea();
-            return covers(*children, matrix);
+            if (object.kind() == CharacterKind::Button) children = &static_cast<const Button&>(object).hitArea();
+            return (hasDrawing(object) && test_.contains(object, matrix, x_, y_)) || covers(*children, matrix);
         }
         return test_.contains(object, matrix, x_, y_);
     }
@@ -142,7 +150,10 @@ private:
     bool coversAsMask(const DisplayObject& mask, const Matrix& parentMatrix) const {
         const Matrix matrix = parentMatrix * mask.matrix;
         const DisplayList* children = childrenOf(mask);
-        if (!children) return test_.contains(mask, matrix, x_, y_);
+        if (!children || hasDrawing(mask)) {
+            if (test_.contains(mask, matrix, x_, y_)) return true;
+            if (!children) return false;
+        }
         for (const auto& [depth, child] : *children)
             if (child->clipDepth == 0 && coversAsMask(*child, matrix)) return true;
         return false;

@@ -13,7 +13,8 @@ class Button;
 class Painter {
 public:
     virtual ~Painter() = default;
-    // A shape, morph or text instance under its composed transforms.
+    // A shape, morph or text instance under its composed transforms, or the
+    // own drawing of a clip a script drew in (before its children).
     virtual void drawLeaf(const DisplayObject& leaf, const Matrix& matrix, const ColorTransform& colour) = 0;
     // The leaves drawn between beginMask() and endMask() form a mask: until the
     // matching popMask(), only what they cover shows. Masks nest: each new one
@@ -30,7 +31,8 @@ public:
 class LeafHitTest {
 public:
     virtual ~LeafHitTest() = default;
-    // Whether the leaf's filled area under the matrix covers the point (twips).
+    // Whether the leaf's filled area under the matrix covers the point (twips);
+    // for a clip, its own drawing's.
     virtual bool contains(const DisplayObject& leaf, const Matrix& matrix, double x, double y) const = 0;
 };
 

@@ -13,12 +13,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bench/Figures.h"
+#include "bench/Files.h"
 #include "player/app/StageFit.h"
 #include "player/app/SystemPlatform.h"
 #include "player/display/MoviePlayer.h"
@@ -29,22 +28,8 @@ namespace {
 constexpr int kFrames = 120;  // timed, after the first
 constexpr double kGoalShare = 0.25;
 
-std::filesystem::path WindowsPath(const std::string& unixPath) {
-    using Convert = wchar_t*(__cdecl*)(const char*);
-    const auto convert = reinterpret_cast<Convert>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
-    if (!convert) return unixPath;  // not under Wine: the path is the system's own
-    wchar_t* path = convert(unixPath.c_str());
-    if (!path) return unixPath;
-    std::filesystem::path result(path);
-    HeapFree(GetProcessHeap(), 0, path);
-    return result;
-}
-
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using bench::ReadAll;
+using bench::WindowsPath;
 
 void Measure(const std::filesystem::path& path, player::app::SystemPlatform& platform) {
     const std::string name = path.filename().string();

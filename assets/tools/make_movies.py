@@ -21,6 +21,7 @@ import sys
 import zlib
 
 import catalogue
+import games
 import swf
 import ttf
 from swf import ColorTransform, Line, Matrix, Shape, Solid
@@ -445,6 +446,8 @@ def button(movie, card):
 
 def content_tags(movie):
     """Every tag before the padding: the visible movie, as frames."""
+    if movie.name in games.GAMES:
+        return games.GAMES[movie.name](movie)[1]
     card = Card(movie)
     w, h = movie.stage
     chars = set(movie.caption + BUTTON_LABEL)
@@ -544,7 +547,8 @@ def compressed_file(movie, content, frame_count, noise):
 
 README_HEAD = """# Stand-in movies
 
-Written by `assets/tools/make_movies.py`; do not edit them by hand. Each is an
+Written by `assets/tools/make_movies.py`; do not edit them by hand. Three are
+games (below); each of the others is an
 animated title card (see the project's README). The root timeline loops every
 `frames` frames. The PLAY button is the topmost object: its rectangle is given
 in stage pixels (left, top, width, height), with a point inside it clear of
@@ -567,10 +571,47 @@ def readme_row(movie):
             f"| {box} | {probe} | " + " | ".join(map(str, button_colors(movie))) + " |\n")
 
 
+GAMES_HEAD = """
+## The games
+
+Made by `assets/tools/games.py`, played with the mouse; their scripts need
+the player's script machine. Each has a message line (`msg`) and a score
+line (`score`), edit texts bound to those variables; a win shows the
+message on a yellow banner (colour {banner}). Rectangles are in stage pixels
+(left, top, width, height).
+
+- **Piskvorky**: noughts and crosses; you are X and begin. The computer (O)
+  completes a line of its own when it can, else blocks one of yours, else
+  takes the centre, the first free corner (0, 2, 6, 8), the first free side.
+  Cells are numbered 0-8 row by row; clicking {piskvorky_win} in turn wins
+  ("You win!"). NEW GAME clears the board and keeps the score.
+- **Simon**: START shows a growing sequence of the four pads; click them back
+  in order. A wrong pad ends the game; repeating {simon_win} wins.
+- **Twins**: twelve cards, six pairs, dealt at random; two cards that differ
+  stay open until the next click. Finding all six wins; NEW GAME deals again.
+
+| movie | message | score | buttons |
+| --- | --- | --- | --- |
+"""
+
+
+def games_readme():
+    text = GAMES_HEAD.format(banner=games.BANNER, piskvorky_win=", ".join(map(str, games.PISKVORKY_WIN)),
+                             simon_win=games.SIMON_WIN)
+    for movie in MOVIES:
+        if movie.name not in games.GAMES:
+            continue
+        kit, _ = games.GAMES[movie.name](movie)
+        buttons = "; ".join(f"{name} {box}" for name, box in kit.buttons)
+        text += f"| {movie.name} | {kit.message_box} | {kit.score_box} | {buttons} |\n"
+    return text
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, "README.md"), "w") as f:
-        f.write(README_HEAD + "".join(readme_row(m) for m in MOVIES))
+        f.write(README_HEAD + "".join(readme_row(m) for m in MOVIES if m.name not in games.GAMES)
+                + games_readme())
     only = set(sys.argv[1:])
     for index, movie in enumerate(MOVIES):
         if only and movie.name not in only:

@@ -158,7 +158,8 @@ TEST(EmbeddedMovie, Bile2AnnouncesMoreThanItStores) {
     EXPECT_EQ(inflatedMovie(stored).size(), 472'265u);
 }
 
-constexpr std::uint32_t End = 0, ShowFrame = 1, DefineShape = 2, SetBackgroundColor = 9, DefineButton2 = 34,
+constexpr std::uint32_t End = 0, ShowFrame = 1, DefineShape = 2, SetBackgroundColor = 9, DoAction = 12,
+                        DefineButton2 = 34,
                         DefineSprite = 39, PlaceObject2 = 26, FrameLabel = 43, FileAttributes = 69;
 
 struct Tag {
@@ -268,19 +269,26 @@ void expectTagsOfItsVersion(const std::vector<Tag>& tags, int version) {
     }
 }
 
-// A stand-in moves: its root has several frames, a sprite runs a timeline
-// of its own and a button changes with the mouse; and it says all that in
-// tags its version knows.
+// The stand-ins that are games (assets/tools/games.py): their root may be
+// one frame that waits for the player's clicks, with a script.
+bool IsGame(std::string_view name) { return name == "Piskvorky" || name == "Simon" || name == "Twins"; }
+
+// A stand-in moves: its root has several frames (a game: a frame script and
+// buttons with actions), a sprite runs a timeline of its own and a button
+// changes with the mouse; and it says all that in tags its version knows.
 void expectMovingCard(const MovieCase& expected) {
     const RootTags root = rootTags(expected);
     ASSERT_FALSE(root.movie.empty());
     const TagList list = readTags(Bytes(root.movie).subspan(root.start));
     ASSERT_TRUE(list.whole);
-    EXPECT_GE(root.frameCount, 2u);
+    const bool game = IsGame(expected.name);
+    if (!game) EXPECT_GE(root.frameCount, 2u);
     expectTagsOfItsVersion(list.tags, expected.version);
 
-    std::uint32_t longestSprite = 0, buttons = 0;
+    std::uint32_t longestSprite = 0, buttons = 0, scripts = 0, buttonsWithActions = 0;
     for (const Tag& tag : list.tags) {
+        if (tag.code == DoAction) ++scripts;
+        if (tag.code == DefineButton2 && tag.body.size() >= 5 && le16(tag.body, 3) != 0) ++buttonsWithActions;
         if (tag.code == DefineButton2) ++buttons;
         if (tag.code != DefineSprite || tag.body.size() < 4) continue;
         const TagList inside = readTags(tag.body.subspan(4));
@@ -290,6 +298,10 @@ void expectMovingCard(const MovieCase& expected) {
     }
     EXPECT_GE(longestSprite, 2u) << "frames of the longest sprite";
     EXPECT_GE(buttons, 1u);
+    if (game) {
+        EXPECT_GE(scripts, 1u) << "root frame scripts";
+        EXPECT_GE(buttonsWithActions, 1u);
+    }
 }
 
 TEST(EmbeddedMovie, MovesInTagsItsVersionKnows) {

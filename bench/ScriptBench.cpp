@@ -1,0 +1,106 @@
+// How long the player's frames take when scripts do the work, against the
+// frame's time budget (1 / frame rate), on the movies that
+// assets/tools/make_bench_movies.py writes at build time:
+//
+// - script_loop.swf: every frame a million turns of arithmetic and property
+//   access (a clip's _x written and read back). Each frame is timed, the
+//   first too: the script is the frame. Also given per turn.
+// - clips_200.swf: 200 clips each moved by its onEnterFrame handler; the
+//   first frame (which sets the handlers) untimed, then 120 frames.
+//
+// A frame is the step (advanceFrame: the scripts and the display list) and
+// the drawing (render into a stage-sized canvas, copy for the window).
+//
+//   bench_scripts [MOVIE.swf ...]     (default: the two; Unix paths through Wine)
+
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/Figures.h"
+#include "bench/Files.h"
+#include "player/app/StageFit.h"
+#include "player/app/SystemPlatform.h"
+#include "player/display/MoviePlayer.h"
+#include "player/format/Movie.h"
+
+namespace {
+
+struct Plan {
+    const char* file;
+    int frames;        // timed
+    bool timeFirst;    // the first frame counts
+    double turns;      // loop turns a frame, for the cost of one (0: none)
+};
+
+constexpr Plan kPlans[] = {
+    {"script_loop.swf", 6, true, 1e6},
+    {"clips_200.swf", 120, false, 0},
+};
+
+void Measure(const std::filesystem::path& path, const Plan& plan, player::app::SystemPlatform& platform) {
+    const std::string name = path.filename().string();
+    try {
+        player::display::MoviePlayer player(player::format::parseMovie(bench::ReadAll(path)), platform);
+        const auto& stage = player.stage();
+        const player::app::StageFit fit{1.0, 0, 0, player::app::stagePixels(stage.xMin, stage.xMax),
+                                        player::app::stagePixels(stage.yMin, stage.yMax)};
+        const render::Matrix matrix = player::app::stageToCanvas(stage, fit);
+        render::Canvas canvas(fit.width, fit.height);
+        std::vector<std::uint8_t> dib(std::size_t(fit.width) * fit.height * 4);
+        const double rate = (player.frameRate() == 0 ? 120 * 256 : player.frameRate()) / 256.0;
+        const double budget = 1000.0 / rate;
+
+        if (!plan.timeFirst) {
+            player.advanceFrame();
+            player.render(canvas, matrix);
+        }
+        std::vector<double> steps, draws, frames;
+        for (int i = 0; i < plan.frames; ++i) {
+            const bench::Stopwatch step;
+            player.advanceFrame();
+            steps.push_back(step.ElapsedMs());
+            const bench::Stopwatch draw;
+            player.render(canvas, matrix);
+            canvas.copyToBgra(dib.data(), std::ptrdiff_t(fit.width) * 4);
+            draws.push_back(draw.ElapsedMs());
+            frames.push_back(steps.back() + draws.back());
+        }
+        const bench::Summary step = bench::Summarise(steps), draw = bench::Summarise(draws),
+                             frame = bench::Summarise(frames);
+        std::printf("%-18s %6d %6.1f %8.2f %10.3f %10.3f %10.3f %10.3f %10.3f %9.1f%%", name.c_str(), plan.frames,
+                    rate, budget, step.median, step.min, step.max, draw.median, frame.median,
+                    100 * frame.median / budget);
+        if (plan.turns > 0) std::printf("  %.1f ns a turn", 1e6 * step.median / plan.turns);
+        std::printf("\n");
+    } catch (const std::exception& error) {
+        std::printf("%-18s cannot be played: %s\n", name.c_str(), error.what());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const player::app::ComApartment com;
+    player::app::SystemPlatform platform;
+    std::printf("%-18s %6s %6s %8s %10s %10s %10s %10s %10s %10s\n", "movie", "frames", "fps", "budget", "step ms",
+                "step min", "step max", "draw ms", "frame ms", "of budget");
+    std::printf("(medians unless named; draw = render + copy for the window; frame = step + draw)\n");
+    const std::filesystem::path folder = bench::WindowsPath(JATEKOK_BENCH_MOVIES);
+    for (const Plan& plan : kPlans) {
+        bool given = argc <= 1;
+        std::filesystem::path path = folder / plan.file;
+        for (int i = 1; i < argc; ++i) {
+            const std::filesystem::path named = argv[i][0] == '/' ? bench::WindowsPath(argv[i]) : argv[i];
+            if (named.filename() == plan.file) {
+                path = named;
+                given = true;
+            }
+        }
+        if (given) Measure(path, plan, platform);
+    }
+    return 0;
+}

@@ -30,7 +30,11 @@ Statements:
     ("do", ("call", ...))                   a call whose result is dropped
     ("return", e), ("trace", e)
     ("function", "name", ["param"...], [body...])
+    ("block", [statements...])
     ("asm", "text")
+
+Inside a tell, variables may be looked up on the target clip: compute what
+the told statements need into locals first.
 """
 
 import avm1asm
@@ -179,6 +183,8 @@ class Builder:
             self.emit(f"function {s[1]}({params}) {{")
             self.block(s[3])
             self.emit("}")
+        elif kind == "block":
+            self.block(s[1])
         elif kind == "asm":
             self.emit(s[1])
         else:

@@ -240,7 +240,7 @@ def piskvorky(movie):
               ("if", ("<", "m", 0), [("set", "m", ("call", "find", 1))])]
     for k in (4, 0, 2, 6, 8, 1, 3, 5, 7):
         choose.append(("if", ("and", ("<", "m", 0), ("==", f"b{k}", 0)), [("set", "m", k)]))
-    choose.append(("do", ("call", "put", 2, "m")))
+    choose.append(("do", ("call", "put", "m", 2)))
     filled = ("!=", "b0", 0)
     for k in range(1, 9):
         filled = ("and", filled, ("!=", f"b{k}", 0))
@@ -255,7 +255,7 @@ def piskvorky(movie):
         ("function", "computer", [], choose),
         ("function", "human", ["k"], [
             ("if", ("or", ("!=", "over", 0), ("!=", cell("k"), 0)), [("return", 0)]),
-            ("do", ("call", "put", 1, "k")),
+            ("do", ("call", "put", "k", 1)),
             ("if", ("==", ("call", "winner"), 1),
              [("set", "over", 1), ("set", "wins", ("+", "wins", 1)), ("set", "msg", Lit("You win!")),
               show_banner(True), score, ("return", 0)]),
@@ -319,18 +319,18 @@ def simon(movie):
     script = [
         ("function", "dim", [], [("setprop", Lit(f"p{k}"), "_alpha", SIMON_DIM) for k in range(4)]
          + [("return", 0)]),
-        ("function", "addColour", [], [("set", name_of("s", "length"), ("random", 4)),
-                                       ("set", "length", ("+", "length", 1)), ("return", 0)]),
+        ("function", "addColour", [], [("set", name_of("s", "size"), ("random", 4)),
+                                       ("set", "size", ("+", "size", 1)), ("return", 0)]),
         ("function", "show", [], [("set", "state", Lit("show")), ("set", "t", -4),
                                   ("set", "msg", Lit("Watch...")), ("goto", 2, True), ("return", 0)]),
-        ("function", "start", [], [("set", "length", 0), ("set", "best", 0), score, show_banner(False),
+        ("function", "start", [], [("set", "size", 0), ("set", "best", 0), score, show_banner(False),
                                    ("do", ("call", "dim")), ("do", ("call", "addColour")),
                                    ("do", ("call", "show")), ("return", 0)]),
         ("function", "tick", [], [
             ("set", "t", ("+", "t", 1)),
             ("if", ("<", "t", 0), [("return", 0)]),
             ("local", "step", ("int", ("/", "t", 5))),
-            ("if", (">=", "step", "length"),
+            ("if", (">=", "step", "size"),
              [("set", "state", Lit("input")), ("set", "index", 0), ("set", "msg", Lit("Your turn")), ("stop",),
               ("return", 0)]),
             ("local", "phase", ("%", "t", 5)),
@@ -342,12 +342,12 @@ def simon(movie):
             ("if", ("!=", "k", var("s", "index")),
              [("set", "state", Lit("over")), ("set", "msg", Lit("Wrong! Press START")), ("return", 0)]),
             ("set", "index", ("+", "index", 1)),
-            ("if", ("<", "index", "length"), [("return", 0)]),
-            ("set", "best", "length"), score,
-            ("if", (">=", "length", SIMON_WIN),
+            ("if", ("<", "index", "size"), [("return", 0)]),
+            ("set", "best", "size"), score,
+            ("if", (">=", "size", SIMON_WIN),
              [("set", "state", Lit("over")), ("set", "msg", Lit("You win!")), show_banner(True), ("return", 0)]),
             ("do", ("call", "addColour")), ("do", ("call", "show")), ("return", 0)]),
-        ("set", "state", Lit("idle")), ("set", "length", 0), ("set", "best", 0), score,
+        ("set", "state", Lit("idle")), ("set", "size", 0), ("set", "best", 0), score,
         ("set", "msg", Lit("Press START")), show_banner(False), ("do", ("call", "dim")),
         ("stop",),
     ]
@@ -356,7 +356,8 @@ def simon(movie):
 
 # --- Twins: find the pairs ---------------------------------------------------------------
 # Twelve cards, six pairs, dealt at random. A click turns a card; two that
-# differ stay open until the next click turns them back.
+# differ stay open until the next click, which turns them back (and then
+# turns its own card, whichever it is).
 
 TWINS_FACES = [((230, 60, 60), "circle"), ((60, 160, 60), "square"), ((60, 90, 220), "diamond"),
                ((240, 180, 30), "star"), ((160, 60, 190), "ring"), ((30, 170, 180), "cross")]
@@ -404,7 +405,8 @@ def twins(movie):
         return name_of("k", k)
 
     def turn(k, frame):
-        return ("tell", card_of(k), [("gotoexpr", frame)])
+        # The frame is worked out before the tell, which may look variables up on the card.
+        return ("block", [("local", "face", frame), ("tell", card_of(k), [("gotoexpr", "face")])])
 
     score = ("set", "score", ("+", ("+", ("+", Lit("Pairs "), "pairs"), Lit("   Tries ")), "tries"))
     script = [
@@ -422,10 +424,10 @@ def twins(movie):
             ("set", "first", -1), ("set", "second", -1), ("set", "pairs", 0), ("set", "tries", 0), score,
             ("set", "msg", Lit("Find the pairs")), show_banner(False), ("return", 0)]),
         ("function", "flip", ["k"], [
-            ("if", ("!=", var("o", "k"), 0), [("return", 0)]),
             ("if", (">=", "second", 0),
              [("set", name_of("o", "first"), 0), ("set", name_of("o", "second"), 0),
               turn("first", 1), turn("second", 1), ("set", "first", -1), ("set", "second", -1)]),
+            ("if", ("!=", var("o", "k"), 0), [("return", 0)]),
             ("set", name_of("o", "k"), 1),
             turn("k", ("+", var("v", "k"), 2)),
             ("if", ("<", "first", 0), [("set", "first", "k"), ("return", 0)]),

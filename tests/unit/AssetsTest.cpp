@@ -282,7 +282,9 @@ void expectMovingCard(const MovieCase& expected) {
     const TagList list = readTags(Bytes(root.movie).subspan(root.start));
     ASSERT_TRUE(list.whole);
     const bool game = IsGame(expected.name);
-    if (!game) EXPECT_GE(root.frameCount, 2u);
+    if (!game) {
+        EXPECT_GE(root.frameCount, 2u);
+    }
     expectTagsOfItsVersion(list.tags, expected.version);
 
     std::uint32_t longestSprite = 0, buttons = 0, scripts = 0, buttonsWithActions = 0;

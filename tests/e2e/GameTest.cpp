@@ -20,8 +20,17 @@ constexpr RECT MessageBox{330, 70, 330 + 170, 70 + 60};
 constexpr POINT MessageCorner{334, 74};  // inside the message box, clear of its centred text
 constexpr rig::Rgb White{255, 255, 255};
 constexpr rig::Rgb Banner{250, 210, 60};
-// The computer answers 4, 2 and 7; then the person completes 0, 3, 6.
-constexpr int WinningClicks[] = {0, 8, 6, 3};
+// The person's clicks and the computer's answers; the last click completes
+// 0, 3, 6.
+struct Move {
+    int cell, reply;  // -1: the game is won, no answer
+};
+constexpr Move WinningMoves[] = {{0, 4}, {8, 2}, {6, 7}, {3, -1}};
+// A point on the ring of an O, above the cell's centre.
+POINT RingPoint(int cell) {
+    const POINT centre = CellCentre(cell);
+    return {centre.x, centre.y - 23};
+}
 
 bool Near(rig::Rgb got, rig::Rgb want, int tolerance = 8) {
     return std::abs(got.red - want.red) <= tolerance && std::abs(got.green - want.green) <= tolerance &&
@@ -34,6 +43,8 @@ std::string Describe(rig::Rgb c) {
 
 // The red of a cross, lightened at most by the hover highlight over it.
 bool Crossed(rig::Rgb c) { return c.red > 180 && c.green < 150 && c.blue < 150; }
+// The blue of a ring.
+bool Ringed(rig::Rgb c) { return c.blue > 150 && c.red < 100 && c.green < 120; }
 
 class PlayedGame : public LauncherFixture {
 protected:
@@ -62,7 +73,20 @@ TEST_F(PlayedGame, PiskvorkyIsWonWithClicksThroughTheLauncher) {
     ASSERT_TRUE(rig::WaitUntil([&] { return (player = FindWindowW(L"JatekokPlayer", nullptr)) != nullptr; }, 20s))
         << "no player started";
     EXPECT_TRUE(rig::WaitUntil([&] { return rig::WindowText(player) == L"Piskvorky"; }, 5s));
-    client_ = rig::ClientRect(player);
+    // The window is found before it has its place: take the client area once it holds still.
+    RECT seen{};
+    ASSERT_TRUE(rig::WaitUntil(
+        [&] {
+            if (!IsWindowVisible(player)) return false;
+            const RECT now = rig::ClientRect(player);
+            const bool still = EqualRect(&now, &seen);
+            seen = now;
+            return still;
+        },
+        10s, 300ms))
+        << "the player's window did not settle";
+    client_ = seen;
+    ASSERT_EQ(client_.right - client_.left, 520) << "the stage's width";
 
     // The first frame's script hides the banner and says whose move it is.
     rig::Rgb corner;
@@ -70,13 +94,21 @@ TEST_F(PlayedGame, PiskvorkyIsWonWithClicksThroughTheLauncher) {
         << "the message box is " << Describe(corner) << " before the game: the script did not start it";
     EXPECT_GT(TextPixels(rig::Screenshot()), 10) << "no message before the first move";
 
-    for (const int cell : WinningClicks) {
-        SCOPED_TRACE("cell " + std::to_string(cell));
-        const POINT centre = Stage(CellCentre(cell));
+    // Each click shows its cross, and the computer's answer its ring, on one picture.
+    for (const Move& move : WinningMoves) {
+        SCOPED_TRACE("cell " + std::to_string(move.cell));
+        const POINT centre = Stage(CellCentre(move.cell));
         rig::Click(centre.x, centre.y);
-        rig::Rgb mark;
-        ASSERT_TRUE(rig::WaitUntil([&] { return Crossed(mark = At(CellCentre(cell))); }, 10s))
-            << "no cross after the click: " << Describe(mark);
+        rig::Rgb mark, answer;
+        ASSERT_TRUE(rig::WaitUntil(
+            [&] {
+                const rig::Image screen = rig::Screenshot();
+                mark = screen.Pixel(centre.x, centre.y);
+                if (move.reply >= 0) answer = screen.Pixel(Stage(RingPoint(move.reply)).x, Stage(RingPoint(move.reply)).y);
+                return Crossed(mark) && (move.reply < 0 || Ringed(answer));
+            },
+            10s))
+            << "the cell shows " << Describe(mark) << ", the computer's cell " << Describe(answer);
     }
 
     EXPECT_TRUE(rig::WaitUntil([&] { return Near(corner = At(MessageCorner), Banner); }, 10s))

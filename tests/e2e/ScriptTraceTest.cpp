@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ struct ScriptCase {
     int frames = 1;
     std::string table;
 };
+
+// gtest names the case by this when it fails.
+void PrintTo(const ScriptCase& c, std::ostream* out) { *out << c.table << ": " << c.name; }
 
 std::filesystem::path FixturePath(const std::string& file) {
     return std::filesystem::path(rig::BuildPath(L"script-fixtures")) / file;

@@ -273,9 +273,10 @@ void expectTagsOfItsVersion(const std::vector<Tag>& tags, int version) {
 // one frame that waits for the player's clicks, with a script.
 bool IsGame(std::string_view name) { return name == "Piskvorky" || name == "Simon" || name == "Twins"; }
 
-// A stand-in moves: its root has several frames (a game: a frame script and
-// buttons with actions), a sprite runs a timeline of its own and a button
-// changes with the mouse; and it says all that in tags its version knows.
+// A stand-in moves: its root has several frames and a sprite runs a
+// timeline of its own (a game instead has a frame script and buttons with
+// actions), and a button changes with the mouse; and it says all that in
+// tags its version knows.
 void expectMovingCard(const MovieCase& expected) {
     const RootTags root = rootTags(expected);
     ASSERT_FALSE(root.movie.empty());
@@ -298,7 +299,9 @@ void expectMovingCard(const MovieCase& expected) {
         expectTagsOfItsVersion(inside.tags, expected.version);
         longestSprite = std::max(longestSprite, le16(tag.body, 2));
     }
-    EXPECT_GE(longestSprite, 2u) << "frames of the longest sprite";
+    if (!game) {
+        EXPECT_GE(longestSprite, 2u) << "frames of the longest sprite";
+    }
     EXPECT_GE(buttons, 1u);
     if (game) {
         EXPECT_GE(scripts, 1u) << "root frame scripts";

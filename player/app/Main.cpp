@@ -5,18 +5,22 @@
 
 #include "player/PlayerError.h"
 #include "player/app/CommandLine.h"
+#include "player/app/FrameClock.h"
 #include "player/app/MovieFile.h"
 #include "player/app/MovieTitle.h"
 #include "player/app/Outputs.h"
+#include "player/app/ProjectorCommand.h"
 #include "player/app/StageWindow.h"
 #include "player/app/SystemPlatform.h"
 #include "player/display/MoviePlayer.h"
 #include "player/format/Movie.h"
+#include "player/script/runtime/Runtime.h"
 #include "winkit/TextConversion.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,14 +50,43 @@ int play(HINSTANCE instance, int showCommand, const Options& options) {
     format::Movie movie = format::parseMovie(options.movie ? readMovieFile(*options.movie) : readAttachedMovie());
     const MovieTitle title = movieTitle(movie);
     SystemPlatform platform;
-    display::MoviePlayer player(std::move(movie), platform);
+
+    // The movie's clock: without a window, one frame period a frame, so a run
+    // traces the same each time; in the window, the time since it started.
+    const std::uint16_t rate = movie.header.frameRate ? movie.header.frameRate : kFullSpeedRate;
+    std::uint64_t framesRun = 0;
+    const auto started = std::chrono::steady_clock::now();
+    StageWindow* window = nullptr;
+    script::runtime::Outputs outputs;
+    outputs.trace = [&trace](std::string_view line) {
+        if (trace) trace->line(line);
+    };
+    outputs.command = [&window](std::string_view command, std::string_view arguments) {
+        const ProjectorCommand asked = projectorCommand(command, arguments);
+        if (!window) return;
+        if (asked.kind == ProjectorCommand::Kind::FullScreen) window->setFullScreen(asked.on);
+        if (asked.kind == ProjectorCommand::Kind::AllowScale) window->setAllowScale(asked.on);
+    };
+    if (options.frames)
+        outputs.clock = [&framesRun, rate] { return framesRun * 256000.0 / rate; };
+    else
+        outputs.clock = [started] {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        };
+    script::runtime::Runtime runtime(movie.header.version, std::move(outputs));
+    display::MoviePlayer player(std::move(movie), platform, &runtime);
+    runtime.attach(player);
 
     if (options.frames) {
-        for (std::uint32_t i = 0; i < *options.frames; ++i) player.advanceFrame();
+        // fscommand quit ends the run after the frame that called it.
+        for (; framesRun < *options.frames && !runtime.quitRequested(); ++framesRun) player.advanceFrame();
     } else {
-        StageWindow window(instance, player,
-                           winkit::Widen(title.bytes, title.utf8 ? winkit::Encoding::Utf8 : winkit::Encoding::Ansi));
-        window.play(showCommand);
+        StageWindow stage(instance, player,
+                          winkit::Widen(title.bytes, title.utf8 ? winkit::Encoding::Utf8 : winkit::Encoding::Ansi));
+        window = &stage;
+        stage.setQuitCheck([&runtime] { return runtime.quitRequested(); });
+        stage.play(showCommand);
+        window = nullptr;
     }
     if (options.snapshot) writeSnapshot(player, *options.snapshot);
     return 0;

@@ -25,6 +25,15 @@ StageFit fitStage(const format::Rect& stage, int clientWidth, int clientHeight) 
     return fit;
 }
 
+StageFit centreStage(const format::Rect& stage, int clientWidth, int clientHeight) {
+    StageFit fit;
+    fit.width = stagePixels(stage.xMin, stage.xMax);
+    fit.height = stagePixels(stage.yMin, stage.yMax);
+    fit.x = (clientWidth - fit.width) / 2;
+    fit.y = (clientHeight - fit.height) / 2;
+    return fit;
+}
+
 render::Matrix stageToCanvas(const format::Rect& stage, const StageFit& fit) {
     const double s = fit.scale / 20;
     return {s, 0, 0, s, -stage.xMin * s, -stage.yMin * s};

@@ -18,6 +18,8 @@ struct StageFit {
 int stagePixels(std::int32_t twipsMin, std::int32_t twipsMax);
 
 StageFit fitStage(const format::Rect& stage, int clientWidth, int clientHeight);
+// At its own size, centred (a movie that forbids scaling): it may stick out.
+StageFit centreStage(const format::Rect& stage, int clientWidth, int clientHeight);
 
 // Stage twips to the pixels of a canvas of fit.width x fit.height.
 render::Matrix stageToCanvas(const format::Rect& stage, const StageFit& fit);

@@ -95,8 +95,13 @@ void StageWindow::play(int showCommand) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        quitIfAsked();
         turn = clock.poll(ticksNow());
-        for (int i = 0; i < turn.frames; ++i) player_.advanceFrame();
+        for (int i = 0; i < turn.frames && IsWindow(Handle()); ++i) {
+            player_.advanceFrame();
+            quitIfAsked();
+        }
+        if (!IsWindow(Handle())) continue;
         if (turn.frames > 0 || dirty_) {
             dirty_ = false;
             RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -110,6 +115,37 @@ void StageWindow::play(int showCommand) {
             MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         }
     }
+}
+
+void StageWindow::quitIfAsked() {
+    if (quitCheck_ && IsWindow(Handle()) && quitCheck_()) DestroyWindow(Handle());
+}
+
+void StageWindow::setAllowScale(bool on) {
+    allowScale_ = on;
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void StageWindow::setFullScreen(bool on) {
+    if (on == fullScreen_) return;
+    const HWND window = Handle();
+    if (on) {
+        MONITORINFO monitor{sizeof monitor};
+        if (!GetWindowPlacement(window, &windowed_) ||
+            !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+            return;
+        SetWindowLongPtrW(window, GWL_STYLE, (kStyle & ~WS_OVERLAPPEDWINDOW) | WS_POPUP | WS_VISIBLE);
+        const RECT& r = monitor.rcMonitor;
+        SetWindowPos(window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    } else {
+        SetWindowLongPtrW(window, GWL_STYLE, kStyle | WS_VISIBLE);
+        SetWindowPlacement(window, &windowed_);
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    }
+    fullScreen_ = on;
+    InvalidateRect(window, nullptr, FALSE);
 }
 
 LRESULT StageWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -185,7 +221,8 @@ void StageWindow::paint() {
     const winkit::PaintScope scope(Handle());
     const SIZE client = clientSize();
     if (client.cx <= 0 || client.cy <= 0) return;
-    fit_ = fitStage(player_.stage(), client.cx, client.cy);
+    fit_ = allowScale_ ? fitStage(player_.stage(), client.cx, client.cy)
+                       : centreStage(player_.stage(), client.cx, client.cy);
     if (!canvas_ || canvas_->width() != fit_.width || canvas_->height() != fit_.height) {
         canvas_.emplace(fit_.width, fit_.height);
         dib_.assign(std::size_t(fit_.width) * fit_.height * 4, 0);

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,10 +30,19 @@ public:
     // happened while handling a message.
     void play(int showCommand);
 
+    // Asked after every frame and input: true closes the window (the movie
+    // called fscommand quit).
+    void setQuitCheck(std::function<bool()> check) { quitCheck_ = std::move(check); }
+    // The movie's fscommands: the whole screen without a frame, and whether
+    // the stage scales with the window (otherwise it shows at its own size).
+    void setFullScreen(bool on);
+    void setAllowScale(bool on);
+
 private:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT HandlerFailed(UINT message, WPARAM wParam, LPARAM lParam) noexcept override;
     void fitClientToStage();
+    void quitIfAsked();
     void paint();
     void pointer(UINT message, LPARAM lParam);
     void pointerLeft();
@@ -48,6 +58,10 @@ private:
     bool dirty_ = false;     // a pointer event changed what shows
     HCURSOR arrow_, hand_;
     std::exception_ptr failure_;
+    std::function<bool()> quitCheck_;
+    bool allowScale_ = true;
+    bool fullScreen_ = false;
+    WINDOWPLACEMENT windowed_{sizeof(WINDOWPLACEMENT)};  // where it was before the full screen
 };
 
 }  // namespace player::app

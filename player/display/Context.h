@@ -16,6 +16,7 @@ struct Context {
     const format::Movie& movie;
     ScriptHost& scripts;
     std::uint64_t tick = 0;  // frames the movie has run
+    std::uint64_t made = 0;  // instances made so far: each one's serial
 
     // Instance names and frame labels compare without case before version 7.
     bool namesCaseSensitive() const { return movie.header.version >= 7; }

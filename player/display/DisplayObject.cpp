@@ -3,7 +3,7 @@
 namespace player::display {
 
 DisplayObject::DisplayObject(Context& context, CharacterKind kind, std::uint16_t character, int depth)
-    : character(character), depth(depth), bornTick(context.tick), context_(context), kind_(kind) {}
+    : character(character), depth(depth), bornTick(context.tick), serial(++context.made), context_(context), kind_(kind) {}
 
 DisplayObject* DisplayList::at(int depth) const {
     const auto found = objects_.find(depth);

@@ -54,6 +54,9 @@ public:
     MovieClip* parent = nullptr;
     // The frame tick in which it was made: it does not step in that tick.
     std::uint64_t bornTick = 0;
+    // Counts instances in the order they were made (a parent before the
+    // children its first frame places): scripts run newest first.
+    std::uint64_t serial = 0;
 
 private:
     Context& context_;

@@ -160,6 +160,33 @@ void MovieClip::removeAt(int depth) {
     children_.take(depth);
 }
 
+DisplayObject& MovieClip::placeByScript(std::unique_ptr<DisplayObject> object) {
+    removeAt(object->depth);
+    object->parent = this;
+    object->origin = Origin{};
+    DisplayObject& placed = *object;
+    children_.put(std::move(object));
+    if (placed.kind() == CharacterKind::Sprite) static_cast<MovieClip&>(placed).enterFirstFrame();
+    context().scripts.placed(placed);
+    return placed;
+}
+
+void MovieClip::swapDepths(int a, int b) {
+    if (a == b) return;
+    auto first = children_.take(a);
+    auto second = children_.take(b);
+    if (first) {
+        first->depth = b;
+        first->origin = Origin{};
+        children_.put(std::move(first));
+    }
+    if (second) {
+        second->depth = a;
+        second->origin = Origin{};
+        children_.put(std::move(second));
+    }
+}
+
 void MovieClip::applyFrames(int target) {
     State state;
     int from = 0;

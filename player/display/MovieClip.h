@@ -56,6 +56,14 @@ public:
     // A duplicate's drawing is a copy of the original's.
     void copyDrawing(const MovieClip& from);
 
+    // An instance a script made (attachMovie, duplicateMovieClip...): put at
+    // its depth in place of what was there, its first frame entered, then
+    // the script host told. The timeline leaves it alone from then on.
+    DisplayObject& placeByScript(std::unique_ptr<DisplayObject> object);
+    // Exchanges what is at two depths (either may be empty); the timeline
+    // leaves both alone from then on.
+    void swapDepths(int a, int b);
+
 private:
     void applyFrames(int target);
 

@@ -37,7 +37,11 @@ public:
     void buttonTransition(Button& button, std::uint16_t condition) override {
         scripts_.buttonTransition(button, condition);
     }
+    void beginFrame() override { scripts_.beginFrame(); }
     void endOfFrame() override { scripts_.endOfFrame(); }
+    void pointerMoved(double x, double y) override { scripts_.pointerMoved(x, y); }
+    void pointerPressed(double x, double y) override { scripts_.pointerPressed(x, y); }
+    void pointerReleased(double x, double y) override { scripts_.pointerReleased(x, y); }
 
 private:
     ScriptHost none_;
@@ -88,6 +92,7 @@ Library& MoviePlayer::library() { return state_->library; }
 void MoviePlayer::advanceFrame() {
     State& s = *state_;
     ++s.context.tick;
+    s.hooks.beginFrame();
     if (s.root.currentFrame() == 0)
         s.root.enterFirstFrame();
     else
@@ -107,16 +112,19 @@ void MoviePlayer::render(render::Canvas& canvas, const render::Matrix& twipsToPi
 void MoviePlayer::pointerMove(double x, double y) {
     state_->pointerAt.emplace(x, y);
     state_->pointer.move(state_->buttonAt(x, y));
+    state_->hooks.pointerMoved(x, y);
 }
 
 void MoviePlayer::pointerDown(double x, double y) {
     state_->pointerAt.emplace(x, y);
     state_->pointer.down(state_->buttonAt(x, y));
+    state_->hooks.pointerPressed(x, y);
 }
 
 void MoviePlayer::pointerUp(double x, double y) {
     state_->pointerAt.emplace(x, y);
     state_->pointer.up(state_->buttonAt(x, y));
+    state_->hooks.pointerReleased(x, y);
 }
 
 bool MoviePlayer::pointerOverButton() const { return state_->pointer.overButton(); }

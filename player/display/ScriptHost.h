@@ -30,8 +30,14 @@ public:
     virtual void enterFrame(MovieClip& /*clip*/) {}
     // A button's mouse state changed: one format::button_condition bit.
     virtual void buttonTransition(Button& /*button*/, std::uint16_t /*condition*/) {}
+    // A frame begins: the first hook of every advance.
+    virtual void beginFrame() {}
     // The frame's display list is complete.
     virtual void endOfFrame() {}
+    // The pointer (stage twips) after the buttons have taken the event.
+    virtual void pointerMoved(double /*x*/, double /*y*/) {}
+    virtual void pointerPressed(double /*x*/, double /*y*/) {}
+    virtual void pointerReleased(double /*x*/, double /*y*/) {}
 };
 
 }  // namespace player::display

@@ -1,0 +1,18 @@
+#pragma once
+// Depths as scripts number them: the timeline's depths (1 and up in the
+// records) show as negative numbers from -16383, and what scripts make lives
+// at 0 and above. The display list keeps the records' numbers.
+
+namespace player::script::runtime {
+
+inline constexpr int kTimelineDepthOffset = 16384;
+
+inline int toScriptDepth(int displayDepth) { return displayDepth - kTimelineDepthOffset; }
+inline int toDisplayDepth(int scriptDepth) { return scriptDepth + kTimelineDepthOffset; }
+// removeMovieClip removes only what lives in the scripts' range.
+inline bool isScriptDepth(int displayDepth) {
+    const int depth = toScriptDepth(displayDepth);
+    return depth >= 0 && depth < 2130690045;
+}
+
+}  // namespace player::script::runtime

@@ -1,0 +1,289 @@
+#include "player/script/runtime/DisplayClip.h"
+
+#include "player/display/MovieClip.h"
+#include "player/display/Properties.h"
+#include "player/script/runtime/Bounds.h"
+#include "player/script/runtime/Runtime.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace player::script::runtime {
+
+namespace {
+
+constexpr double kTwipsPerPixel = 20;
+
+std::string lower(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+// The level number of "_levelN", or -1.
+int levelNumber(std::string_view folded) {
+    constexpr std::string_view prefix = "_level";
+    if (folded.size() <= prefix.size() || folded.substr(0, prefix.size()) != prefix) return -1;
+    int n = 0;
+    for (char c : folded.substr(prefix.size())) {
+        if (c < '0' || c > '9' || n > 100000) return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// Coordinates as the format stores them: whole twips.
+double toTwips(double pixels) { return std::trunc(pixels * kTwipsPerPixel) / kTwipsPerPixel; }
+
+display::Matrix globalMatrix(const display::DisplayObject& object) {
+    display::Matrix m = object.matrix;
+    for (const display::MovieClip* p = object.parent; p; p = p->parent) m = p->matrix * m;
+    return m;
+}
+
+}  // namespace
+
+bool scriptable(display::CharacterKind kind) {
+    using K = display::CharacterKind;
+    return kind == K::Sprite || kind == K::Button || kind == K::EditText;
+}
+
+DisplayClip::DisplayClip(Runtime& runtime, display::DisplayObject& object, Object* prototype)
+    : ClipObject(prototype), runtime_(runtime), object_(&object) {}
+
+display::MovieClip* DisplayClip::movieClip() {
+    if (!object_ || object_->kind() != display::CharacterKind::Sprite) return nullptr;
+    return static_cast<display::MovieClip*>(object_);
+}
+
+std::string_view DisplayClip::typeOf() const {
+    if (object_ && object_->kind() != display::CharacterKind::Sprite) return "object";
+    return "movieclip";
+}
+
+ClipObject* DisplayClip::parentClip() {
+    if (!object_ || !object_->parent) return nullptr;
+    return runtime_.objectFor(*object_->parent);
+}
+
+ClipObject* DisplayClip::childClip(std::string_view name) {
+    display::MovieClip* clip = movieClip();
+    if (!clip) return nullptr;
+    display::DisplayObject* child = clip->childByName(name);
+    if (!child) return nullptr;
+    // A shape or static text has no object of its own: its name leads to
+    // the clip that holds it.
+    if (!scriptable(child->kind())) return this;
+    return runtime_.objectFor(*child);
+}
+
+std::string DisplayClip::pathName() {
+    if (!object_) return {};
+    return object_->name;
+}
+
+std::string DisplayClip::path(bool slashForm) {
+    if (!object_) return {};
+    std::vector<const display::DisplayObject*> chain;
+    for (const display::DisplayObject* o = object_; o->parent; o = o->parent) chain.push_back(o);
+    std::string text = slashForm ? "" : "_level0";
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        text += slashForm ? "/" : ".";
+        text += (*it)->name;
+    }
+    if (slashForm && text.empty()) text = "/";
+    return text;
+}
+
+void DisplayClip::gotoFrame(int frame, bool play) {
+    display::MovieClip* clip = movieClip();
+    if (!clip) return;
+    if (play)
+        clip->play();
+    else
+        clip->stop();
+    clip->gotoFrame(frame);
+    runtime_.settle();
+}
+
+bool DisplayClip::gotoLabel(std::string_view label, bool play) {
+    display::MovieClip* clip = movieClip();
+    if (!clip) return false;
+    const int frame = display::frameOfLabel(clip->timeline(), label, clip->context().namesCaseSensitive());
+    if (frame == 0) return false;
+    gotoFrame(frame, play);
+    return true;
+}
+
+void DisplayClip::play() {
+    if (display::MovieClip* clip = movieClip()) clip->play();
+}
+
+void DisplayClip::stop() {
+    if (display::MovieClip* clip = movieClip()) clip->stop();
+}
+
+void DisplayClip::nextFrame() {
+    if (display::MovieClip* clip = movieClip()) {
+        clip->nextFrame();
+        runtime_.settle();
+    }
+}
+
+void DisplayClip::prevFrame() {
+    if (display::MovieClip* clip = movieClip()) {
+        clip->prevFrame();
+        runtime_.settle();
+    }
+}
+
+int DisplayClip::currentFrame() {
+    display::MovieClip* clip = movieClip();
+    return clip ? clip->currentFrame() : 0;
+}
+
+int DisplayClip::framesLoaded() {
+    display::MovieClip* clip = movieClip();
+    return clip ? clip->frameCount() : 0;
+}
+
+bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out) {
+    if (name.empty()) return false;
+    if (name[0] != '_') {
+        ClipObject* child = childClip(name);
+        if (!child) return false;
+        out = Value(static_cast<Object*>(child));
+        return true;
+    }
+    const std::string key = lower(name);
+    if (key == "_root" || key == "_level0") {
+        out = Value(static_cast<Object*>(runtime_.root()));
+        return true;
+    }
+    if (const int level = levelNumber(key); level > 0) {
+        out = Value();
+        return true;
+    }
+    if (!object_) return false;
+    display::DisplayObject& o = *object_;
+    display::MovieClip* clip = movieClip();
+    const auto number = [&out](double n) {
+        out = Value(n);
+        return true;
+    };
+    if (key == "_x") return number(display::xOf(o));
+    if (key == "_y") return number(display::yOf(o));
+    if (key == "_xscale") return number(display::xScaleOf(o));
+    if (key == "_yscale") return number(display::yScaleOf(o));
+    if (key == "_rotation") return number(display::rotationOf(o));
+    if (key == "_alpha") return number(display::alphaOf(o));
+    if (key == "_visible") {
+        out = Value(o.visible);
+        return true;
+    }
+    if (key == "_width" || key == "_height") {
+        const auto box = boundsOf(o, o.matrix);
+        if (!box) return number(0);
+        const double twips = key == "_width" ? box->xMax - box->xMin : box->yMax - box->yMin;
+        return number(std::round(twips) / kTwipsPerPixel);
+    }
+    if (key == "_currentframe") return number(clip ? clip->currentFrame() : 1);
+    if (key == "_totalframes" || key == "_framesloaded") return number(clip ? clip->frameCount() : 1);
+    if (key == "_name") {
+        out = Value(o.name);
+        return true;
+    }
+    if (key == "_target") {
+        out = Value(path(true));
+        return true;
+    }
+    if (key == "_parent") {
+        ClipObject* parent = parentClip();
+        out = parent ? Value(static_cast<Object*>(parent)) : Value();
+        return true;
+    }
+    if (key == "_xmouse" || key == "_ymouse") {
+        const render::Point local = globalMatrix(o).inverse().apply(runtime_.pointer());
+        return number(std::round(key == "_xmouse" ? local.x : local.y) / kTwipsPerPixel);
+    }
+    if (key == "_droptarget") {
+        out = Value(runtime_.dropTarget());
+        return true;
+    }
+    if (key == "_url") {
+        out = Value(runtime_.url());
+        return true;
+    }
+    if (key == "_quality") {
+        out = Value(std::string(runtime_.quality()));
+        return true;
+    }
+    if (key == "_highquality") return number(runtime_.quality() == "LOW" ? 0 : runtime_.quality() == "BEST" ? 2 : 1);
+    if (key == "_focusrect") return number(1);
+    if (key == "_soundbuftime") return number(5);
+    (void)machine;
+    return false;
+}
+
+bool DisplayClip::setSpecial(Machine& machine, std::string_view name, const Value& value) {
+    if (name.empty() || name[0] != '_') return false;
+    const std::string key = lower(name);
+    static const char* const kKnown[] = {"_x",      "_y",           "_xscale",      "_yscale",   "_rotation",
+                                         "_alpha",  "_visible",     "_width",       "_height",   "_name",
+                                         "_quality", "_highquality", "_focusrect",  "_soundbuftime",
+                                         "_currentframe", "_totalframes", "_framesloaded", "_target", "_parent",
+                                         "_xmouse", "_ymouse", "_droptarget", "_url"};
+    if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown)) return false;
+    if (!object_) return true;
+    display::DisplayObject& o = *object_;
+    if (key == "_name") {
+        o.name = machine.toString(value);
+        return true;
+    }
+    if (key == "_visible") {
+        o.visible = machine.toBoolean(value);
+        return true;
+    }
+    if (key == "_quality") {
+        std::string quality = lower(machine.toString(value));
+        for (char& c : quality) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (quality == "LOW" || quality == "MEDIUM" || quality == "HIGH" || quality == "BEST")
+            runtime_.setQuality(quality);
+        return true;
+    }
+    if (key == "_highquality") {
+        const double n = machine.toNumber(value);
+        runtime_.setQuality(n <= 0 ? "LOW" : n >= 2 ? "BEST" : "HIGH");
+        return true;
+    }
+    const double n = machine.toNumber(value);
+    if (!std::isfinite(n)) return true;
+    if (key == "_x") display::setX(o, toTwips(n));
+    else if (key == "_y") display::setY(o, toTwips(n));
+    else if (key == "_xscale") display::setXScale(o, n);
+    else if (key == "_yscale") display::setYScale(o, n);
+    else if (key == "_rotation") display::setRotation(o, std::remainder(n, 360.0));
+    else if (key == "_alpha") display::setAlpha(o, n);
+    else if (key == "_width" || key == "_height") {
+        const auto box = boundsOf(o, o.matrix);
+        if (!box) return true;
+        const bool width = key == "_width";
+        const double now = (width ? box->xMax - box->xMin : box->yMax - box->yMin) / kTwipsPerPixel;
+        if (now <= 0) return true;
+        if (width)
+            display::setXScale(o, display::xScaleOf(o) * n / now);
+        else
+            display::setYScale(o, display::yScaleOf(o) * n / now);
+    }
+    return true;
+}
+
+void DisplayClip::specialNames(Machine&, std::vector<std::string>& out) {
+    display::MovieClip* clip = movieClip();
+    if (!clip) return;
+    for (const auto& [depth, child] : clip->children())
+        if (!child->name.empty()) out.push_back(child->name);
+}
+
+}  // namespace player::script::runtime

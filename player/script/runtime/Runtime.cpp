@@ -1,0 +1,506 @@
+#include "player/script/runtime/Runtime.h"
+
+#include "player/display/Button.h"
+#include "player/display/MovieClip.h"
+#include "player/display/Properties.h"
+#include "player/script/runtime/Depths.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace player::script::runtime {
+
+namespace {
+
+namespace ev = format::clip_event;
+
+bool startsWithFolded(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           display::sameName(text.substr(0, prefix.size()), prefix, /*caseSensitive=*/false);
+}
+
+// Every instance in an object's tree, the object last (children before their
+// parent, as their unload events run).
+void subtree(display::DisplayObject& object, std::vector<display::DisplayObject*>& out) {
+    if (object.kind() == display::CharacterKind::Sprite) {
+        for (const auto& [depth, child] : static_cast<display::MovieClip&>(object).children()) subtree(*child, out);
+    } else if (object.kind() == display::CharacterKind::Button) {
+        for (const auto& [depth, child] : static_cast<display::Button&>(object).shown()) subtree(*child, out);
+    }
+    out.push_back(&object);
+}
+
+void clipsOf(display::MovieClip& clip, std::vector<display::MovieClip*>& out) {
+    out.push_back(&clip);
+    for (const auto& [depth, child] : clip.children())
+        if (child->kind() == display::CharacterKind::Sprite) clipsOf(static_cast<display::MovieClip&>(*child), out);
+}
+
+const char* buttonHandler(std::uint16_t condition) {
+    namespace c = format::button_condition;
+    switch (condition) {
+    case c::IdleToOverUp: return "onRollOver";
+    case c::OverUpToIdle: return "onRollOut";
+    case c::OverUpToOverDown: return "onPress";
+    case c::OverDownToOverUp: return "onRelease";
+    case c::OverDownToOutDown:
+    case c::OverDownToIdle: return "onDragOut";
+    case c::OutDownToOverDown:
+    case c::IdleToOverDown: return "onDragOver";
+    case c::OutDownToIdle: return "onReleaseOutside";
+    default: return nullptr;
+    }
+}
+
+const char* mouseHandler(std::uint32_t event) {
+    switch (event) {
+    case ev::MouseMove: return "onMouseMove";
+    case ev::MouseDown: return "onMouseDown";
+    case ev::MouseUp: return "onMouseUp";
+    case ev::KeyDown: return "onKeyDown";
+    case ev::KeyUp: return "onKeyUp";
+    case ev::Data: return "onData";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+// What one flush works through; a script run by it may flush again.
+struct Runtime::Flush {
+    std::vector<display::DisplayObject*> made;  // in the order they were made
+    std::unordered_map<display::MovieClip*, int> entered;
+    std::unordered_set<display::DisplayObject*> pending;  // made, not yet given their code
+    void drop(const std::unordered_set<display::DisplayObject*>& gone) {
+        std::erase_if(made, [&](auto* o) { return gone.contains(o); });
+        std::erase_if(entered, [&](const auto& e) { return gone.contains(e.first); });
+        std::erase_if(pending, [&](auto* o) { return gone.contains(o); });
+    }
+};
+
+Runtime::Runtime(int swfVersion, Outputs outputs)
+    : outputs_(std::move(outputs)), machine_(std::make_unique<Machine>(*this, swfVersion)) {
+    installMovieClip(*machine_);
+}
+
+Runtime::~Runtime() = default;
+
+void Runtime::attach(display::MoviePlayer& player) {
+    player_ = &player;
+    for (const format::Export& entry : player.movie().exports) exportNames_.try_emplace(entry.id, entry.name);
+}
+
+DisplayClip* Runtime::objectIfAny(const display::DisplayObject& object) const {
+    const auto found = objects_.find(&object);
+    return found == objects_.end() ? nullptr : found->second;
+}
+
+DisplayClip* Runtime::objectFor(display::DisplayObject& object) {
+    if (DisplayClip* known = objectIfAny(object)) return known;
+    const Builtins& b = machine_->builtins();
+    Object* prototype = b.objectPrototype;
+    switch (object.kind()) {
+    case display::CharacterKind::Sprite: prototype = b.movieClipPrototype; break;
+    case display::CharacterKind::Button: prototype = b.buttonPrototype ? b.buttonPrototype : prototype; break;
+    case display::CharacterKind::EditText:
+        prototype = b.textFieldPrototype ? b.textFieldPrototype : prototype;
+        break;
+    default: break;
+    }
+    DisplayClip* made = machine_->heap().make<DisplayClip>(*this, object, prototype);
+    objects_.emplace(&object, made);
+    return made;
+}
+
+const std::string* Runtime::exportName(std::uint16_t character) const {
+    const auto found = exportNames_.find(character);
+    return found == exportNames_.end() ? nullptr : &found->second;
+}
+
+std::optional<std::uint16_t> Runtime::exported(std::string_view name) const {
+    for (const format::Export& entry : player_->movie().exports)
+        if (display::sameName(entry.name, name, machine_->version() >= 7)) return entry.id;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- the display list's hooks
+
+void Runtime::beginFrame() {
+    inFrame_ = true;
+    buckets_.clear();
+    buckets_.push_back(Bucket{});
+}
+
+void Runtime::frameEntered(display::MovieClip& clip, int frame) { entered_.emplace_back(&clip, frame); }
+
+void Runtime::placed(display::DisplayObject& object) { placed_.push_back(&object); }
+
+void Runtime::removing(display::DisplayObject& object) {
+    std::vector<display::DisplayObject*> gone;
+    subtree(object, gone);
+    const std::unordered_set<display::DisplayObject*> goneSet(gone.begin(), gone.end());
+    std::erase_if(entered_, [&](const auto& e) { return goneSet.contains(e.first); });
+    std::erase_if(placed_, [&](auto* o) { return goneSet.contains(o); });
+    for (Flush* flush : flushing_) flush->drop(goneSet);
+    for (display::DisplayObject* o : gone) {
+        DisplayClip* clip = objectIfAny(*o);
+        if (!clip) continue;
+        if (o->kind() == display::CharacterKind::Sprite && loaded_.contains(o))
+            queueEvent(clip, o->placement, ev::Unload, "onUnload", /*evenIfRemoved=*/true);
+        loaded_.erase(o);
+        if (drag_.clip == clip) drag_ = {};
+        clip->detach();
+        objects_.erase(o);
+    }
+}
+
+void Runtime::enterFrame(display::MovieClip& clip) {
+    flush();
+    buckets_.push_back(Bucket{clip.serial, {}});
+    queueEvent(objectFor(clip), clip.placement, ev::EnterFrame, "onEnterFrame");
+}
+
+void Runtime::buttonTransition(display::Button& button, std::uint16_t condition) {
+    if (!button.parent) return;
+    DisplayClip* timeline = objectFor(*button.parent);
+    for (const format::ButtonAction& action : button.definition().actions)
+        if ((action.conditions & condition) && action.keyCode == 0)
+            sink().push_back(Task{timeline, action.actions.bytes()});
+    if (const char* handler = buttonHandler(condition)) sink().push_back(Task{objectFor(button), {}, handler});
+}
+
+void Runtime::endOfFrame() {
+    flush();
+    std::stable_sort(buckets_.begin(), buckets_.end(),
+                     [](const Bucket& a, const Bucket& b) { return a.serial > b.serial; });
+    for (Bucket& bucket : buckets_)
+        for (Task& task : bucket.tasks) queue_.push_back(task);
+    buckets_.clear();
+    inFrame_ = false;
+    runQueue();
+    dragTo();
+    collectGarbage();
+}
+
+void Runtime::pointerMoved(double x, double y) {
+    pointer_ = {x, y};
+    dragTo();
+    broadcastClipEvent(ev::MouseMove);
+    settle();
+}
+
+void Runtime::pointerPressed(double x, double y) {
+    pointer_ = {x, y};
+    broadcastClipEvent(ev::MouseDown);
+    settle();
+}
+
+void Runtime::pointerReleased(double x, double y) {
+    pointer_ = {x, y};
+    broadcastClipEvent(ev::MouseUp);
+    settle();
+}
+
+void Runtime::broadcastClipEvent(std::uint32_t event) {
+    if (!player_) return;
+    std::vector<display::MovieClip*> clips;
+    clipsOf(player_->root(), clips);
+    std::stable_sort(clips.begin(), clips.end(),
+                     [](const display::MovieClip* a, const display::MovieClip* b) { return a->serial > b->serial; });
+    for (display::MovieClip* clip : clips) queueEvent(objectFor(*clip), clip->placement, event, mouseHandler(event));
+}
+
+// ---------------------------------------------------------------- queueing and running
+
+std::vector<Runtime::Task>& Runtime::sink() {
+    if (running_ || !inFrame_ || buckets_.empty()) return queue_;
+    return buckets_.back().tasks;
+}
+
+void Runtime::queueEvent(DisplayClip* clip, const format::PlaceObject* placement, std::uint32_t event,
+                         const char* handler, bool evenIfRemoved) {
+    if (placement && (placement->allClipEvents & event))
+        for (const format::ClipAction& action : placement->clipActions)
+            if (action.events & event) sink().push_back(Task{clip, action.actions.bytes(), nullptr, evenIfRemoved});
+    if (handler) sink().push_back(Task{clip, {}, handler, evenIfRemoved});
+}
+
+void Runtime::runNow(DisplayClip* clip, const format::PlaceObject* placement, std::uint32_t event) {
+    if (!placement || !(placement->allClipEvents & event)) return;
+    for (const format::ClipAction& action : placement->clipActions)
+        if ((action.events & event) && clip->displayObject()) machine_->run(action.actions.bytes(), clip);
+}
+
+void Runtime::settle() {
+    flush();
+    if (!running_ && !inFrame_) runQueue();
+}
+
+void Runtime::flush() {
+    if (entered_.empty() && placed_.empty()) return;
+    Flush state;
+    state.made = std::move(placed_);
+    placed_.clear();
+    std::sort(state.made.begin(), state.made.end(),
+              [](const display::DisplayObject* a, const display::DisplayObject* b) { return a->serial < b->serial; });
+    for (const auto& [clip, frame] : entered_) state.entered[clip] = frame;
+    const auto entered = std::move(entered_);
+    entered_.clear();
+    state.pending.insert(state.made.begin(), state.made.end());
+
+    flushing_.push_back(&state);
+    for (const auto& [clip, frame] : entered)
+        if (clip == &player_->root()) runInitActions(frame);
+    for (display::DisplayObject* object : state.made) {
+        if (object->name.empty() && scriptable(object->kind()))
+            object->name = "instance" + std::to_string(++unnamed_);
+        if (scriptable(object->kind())) objectFor(*object);
+    }
+    // Initialize events of all the new instances, then their construction:
+    // each may remove instances, which drops them from the state.
+    for (std::size_t i = 0; i < state.made.size(); ++i) {
+        display::DisplayObject* object = state.made[i];
+        if (object->kind() == display::CharacterKind::Sprite)
+            runNow(objectFor(*object), object->placement, ev::Initialize);
+    }
+    for (std::size_t i = 0; i < state.made.size(); ++i) {
+        display::DisplayObject* object = state.made[i];
+        if (object->kind() == display::CharacterKind::Sprite) construct(*object);
+    }
+    flushing_.pop_back();
+
+    for (const auto& [clip, frame] : entered)
+        if (state.entered.contains(clip) && !state.pending.contains(clip)) emitFrame(state, *clip, frame);
+    for (display::DisplayObject* object : state.made)
+        if (state.pending.contains(object)) emitNew(state, *object);
+}
+
+void Runtime::emitFrame(Flush& state, display::MovieClip& clip, int frame) {
+    if (frame < 1 || frame > clip.frameCount()) return;
+    const auto isNewChild = [&](display::DisplayObject* object) {
+        return state.pending.contains(object) && object->parent == &clip &&
+               clip.children().at(object->depth) == object;
+    };
+    // Instances from frames a goto passed, or made by a script, come first.
+    for (display::DisplayObject* object : state.made)
+        if (isNewChild(object) && object->origin.frame != frame - 1) emitNew(state, *object);
+    const auto& tags = clip.timeline().frames[frame - 1].tags;
+    for (int i = 0; i < static_cast<int>(tags.size()); ++i) {
+        if (const auto* action = std::get_if<format::DoAction>(&tags[i])) {
+            sink().push_back(Task{objectFor(clip), action->actions.bytes()});
+        } else if (const auto* place = std::get_if<format::PlaceObject>(&tags[i])) {
+            display::DisplayObject* child = clip.children().at(place->depth);
+            if (child && isNewChild(child) && child->origin == display::Origin{frame - 1, i}) emitNew(state, *child);
+        }
+    }
+    for (display::DisplayObject* object : state.made)
+        if (state.pending.contains(object) && object->parent == &clip) emitNew(state, *object);
+}
+
+void Runtime::emitNew(Flush& state, display::DisplayObject& object) {
+    state.pending.erase(&object);
+    if (object.kind() != display::CharacterKind::Sprite) return;
+    auto& clip = static_cast<display::MovieClip&>(object);
+    loaded_.insert(&object);
+    queueEvent(objectFor(clip), clip.placement, ev::Load, "onLoad");
+    const auto entered = state.entered.find(&clip);
+    if (entered != state.entered.end()) emitFrame(state, clip, entered->second);
+}
+
+void Runtime::runInitActions(int throughFrame) {
+    const auto& frames = player_->movie().root.frames;
+    for (int f = 0; f < throughFrame && f < static_cast<int>(frames.size()); ++f)
+        for (int i = 0; i < static_cast<int>(frames[f].tags.size()); ++i)
+            if (const auto* init = std::get_if<format::DoInitAction>(&frames[f].tags[i]))
+                if (initActionsRun_.emplace(f, i).second) machine_->run(init->actions.bytes(), root());
+}
+
+Object* Runtime::classOf(const display::DisplayObject& object) {
+    if (object.placement && object.placement->className) {
+        Value at(machine_->global());
+        std::string_view rest = *object.placement->className;
+        while (!rest.empty() && at.isObject()) {
+            const std::size_t dot = rest.find('.');
+            at = machine_->get(at.object(), rest.substr(0, dot));
+            rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+        }
+        if (at.isObject() && at.object()->asFunction()) return at.object();
+    }
+    if (const std::string* name = exportName(object.character)) return machine_->registeredClass(*name);
+    return nullptr;
+}
+
+void Runtime::construct(display::DisplayObject& object) {
+    DisplayClip* clip = objectFor(object);
+    Object* constructor = classOf(object);
+    if (constructor) {
+        const Value prototype = machine_->get(constructor, "prototype");
+        if (prototype.isObject()) clip->setPrototype(prototype.object());
+    }
+    runNow(clip, object.placement, ev::Construct);
+    if (constructor && clip->displayObject()) {
+        try {
+            machine_->call(Value(constructor), Value(static_cast<Object*>(clip)), {});
+        } catch (const ScriptThrow&) {
+        } catch (const ScriptAbort&) {
+        }
+    }
+}
+
+void Runtime::runQueue() {
+    if (running_) return;
+    running_ = true;
+    while (next_ < queue_.size()) {
+        const Task task = queue_[next_++];
+        runTask(task);
+        flush();
+    }
+    queue_.clear();
+    next_ = 0;
+    running_ = false;
+}
+
+void Runtime::runTask(const Task& task) {
+    if (!task.clip || (!task.evenIfRemoved && !task.clip->displayObject())) return;
+    if (!task.code.empty())
+        machine_->run(task.code, task.clip);
+    else if (task.handler)
+        callHandler(task.clip, task.handler);
+}
+
+void Runtime::callHandler(DisplayClip* clip, const char* name) {
+    try {
+        const Value handler = machine_->get(clip, name);
+        if (handler.isObject() && handler.object()->asFunction())
+            machine_->call(handler, Value(static_cast<Object*>(clip)), {});
+    } catch (const ScriptThrow&) {
+    } catch (const ScriptAbort&) {
+    }
+}
+
+void Runtime::collectGarbage() {
+    machine_->collect([this](Marker& marker) {
+        for (const auto& [object, clip] : objects_) marker.mark(clip);
+        for (const Task& task : queue_) marker.mark(task.clip);
+    });
+}
+
+// ---------------------------------------------------------------- Host
+
+ClipObject* Runtime::root() { return player_ ? objectFor(player_->root()) : nullptr; }
+
+ClipObject* Runtime::level(int n) { return n == 0 ? root() : nullptr; }
+
+void Runtime::trace(std::string_view line) {
+    if (outputs_.trace) outputs_.trace(line);
+}
+
+double Runtime::timer() { return outputs_.clock ? outputs_.clock() : 0; }
+
+void Runtime::getURL(std::string_view url, std::string_view target, int) {
+    constexpr std::string_view command = "FSCommand:";
+    if (!startsWithFolded(url, command)) return;  // web and mail addresses: a kiosk opens nothing
+    const std::string_view name = url.substr(command.size());
+    if (display::sameName(name, "quit", false)) {
+        quit_ = true;
+        return;
+    }
+    if (outputs_.command) outputs_.command(name, target);
+}
+
+void Runtime::cloneSprite(ClipObject& source, std::string_view name, int depth) {
+    if (auto* clip = dynamic_cast<DisplayClip*>(&source)) duplicate(*clip, name, depth, nullptr);
+}
+
+void Runtime::removeSprite(ClipObject& clip) {
+    if (auto* display = dynamic_cast<DisplayClip*>(&clip)) removeScriptInstance(*display);
+}
+
+void Runtime::startDrag(ClipObject& clip, bool lockCenter, const double* constraint) {
+    if (auto* display = dynamic_cast<DisplayClip*>(&clip)) startDragging(*display, lockCenter, constraint);
+}
+
+void Runtime::toggleQuality() { quality_ = quality_ == "LOW" ? "HIGH" : "LOW"; }
+
+// ---------------------------------------------------------------- the tree by script
+
+void Runtime::removeScriptInstance(DisplayClip& clip) {
+    display::DisplayObject* object = clip.displayObject();
+    if (!object || !object->parent || !isScriptDepth(object->depth)) return;
+    object->parent->removeAt(object->depth);
+    settle();
+}
+
+DisplayClip* Runtime::duplicate(DisplayClip& clip, std::string_view name, int depth, Object* init) {
+    display::DisplayObject* original = clip.displayObject();
+    if (!original || !original->parent || original->kind() != display::CharacterKind::Sprite) return nullptr;
+    auto made = makeInstance(*original, toDisplayDepth(depth));
+    if (!made) return nullptr;
+    made->matrix = original->matrix;
+    made->colour = original->colour;
+    made->visible = original->visible;
+    made->blendMode = original->blendMode;
+    made->placement = original->placement;
+    made->scriptTransformed = true;
+    made->name = std::string(name);
+    display::DisplayObject& placed = original->parent->placeByScript(std::move(made));
+    DisplayClip* object = objectFor(placed);
+    copyProperties(init, object);
+    settle();
+    return object->displayObject() ? object : nullptr;
+}
+
+std::unique_ptr<display::DisplayObject> Runtime::makeInstance(const display::DisplayObject& like, int depth) {
+    if (like.kind() == display::CharacterKind::Sprite &&
+        &static_cast<const display::MovieClip&>(like).timeline() == &emptyTimeline())
+        return std::make_unique<display::MovieClip>(like.context(), emptyTimeline(), 0, depth);
+    return display::instantiate(like.context(), like.character, depth, like.parent);
+}
+
+const format::Timeline& Runtime::emptyTimeline() {
+    static const format::Timeline empty{1, {format::Frame{}}, {}};
+    return empty;
+}
+
+void Runtime::copyProperties(Object* from, Object* to) {
+    if (!from) return;
+    std::vector<std::pair<std::string, Value>> values;
+    from->properties().forEach([&](const Property& p) {
+        if (!(p.flags & property_flag::DontEnum)) values.emplace_back(p.name, p.value);
+    });
+    for (const auto& [name, value] : values) machine_->set(to, name, value);
+}
+
+void Runtime::startDragging(DisplayClip& clip, bool lockCenter, const double* constraint) {
+    display::DisplayObject* object = clip.displayObject();
+    if (!object) return;
+    drag_ = Drag{&clip, lockCenter, {}, std::nullopt};
+    if (!lockCenter) {
+        const render::Point at = parentPointer(*object);
+        drag_.grab = {at.x - object->matrix.tx, at.y - object->matrix.ty};
+    }
+    if (constraint) drag_.constraint = std::array<double, 4>{constraint[0], constraint[1], constraint[2], constraint[3]};
+    dragTo();
+}
+
+render::Point Runtime::parentPointer(const display::DisplayObject& object) const {
+    display::Matrix m;
+    for (const display::MovieClip* p = object.parent; p; p = p->parent) m = p->matrix * m;
+    return m.inverse().apply(pointer_);
+}
+
+void Runtime::dragTo() {
+    if (!drag_.clip || !drag_.clip->displayObject()) return;
+    display::DisplayObject& object = *drag_.clip->displayObject();
+    const render::Point at = parentPointer(object);
+    double x = at.x - drag_.grab.x, y = at.y - drag_.grab.y;
+    if (drag_.constraint) {
+        const auto& c = *drag_.constraint;
+        x = std::clamp(x, std::min(c[0], c[2]) * 20, std::max(c[0], c[2]) * 20);
+        y = std::clamp(y, std::min(c[1], c[3]) * 20, std::max(c[1], c[3]) * 20);
+    }
+    display::setX(object, std::round(x) / 20);
+    display::setY(object, std::round(y) / 20);
+}
+
+}  // namespace player::script::runtime

@@ -157,7 +157,8 @@ class Builder:
     def __init__(self, case):
         self.case = case
         self.next_id = SQUARE + 1
-        self.depth = 0
+        self.depths = {}             # per timeline: the last depth used
+        self.hoisted = b""           # nested sprites' definitions: they belong to the movie's own tags
 
     def assemble(self, lines, what):
         try:
@@ -167,6 +168,8 @@ class Builder:
 
     def frames(self, timeline, what):
         """Each frame's tags: definitions and placements first, then its code."""
+        # A sprite's own square is at depth 1: what it holds goes above.
+        self.depths.setdefault(id(timeline), 0 if timeline is self.case.root else 1)
         out = []
         for index, items in enumerate(timeline.frames):
             tags = b""
@@ -174,25 +177,32 @@ class Builder:
                 if kind == "label":
                     tags += swf.frame_label(item)
                 elif kind == "sprite":
-                    tags += self.sprite(item)
+                    definition, place = self.sprite(item, timeline)
+                    if timeline is self.case.root:
+                        tags += self.hoisted + definition + place
+                        self.hoisted = b""
+                    else:
+                        self.hoisted += definition
+                        tags += place
             for kind, item in items:
                 if kind == "code":
                     tags += swf.do_action(self.assemble(item, f"{what} frame {index + 1}"))
             out.append(tags)
         return out
 
-    def sprite(self, sprite):
+    def sprite(self, sprite, parent):
         sprite_id = self.next_id
         self.next_id += 1
         frames = self.frames(sprite, f"sprite {sprite.name}")
         frames[0] = swf.place_object2(1, SQUARE, Matrix()) + frames[0]
-        self.depth += 1
+        self.depths[id(parent)] += 1
+        depth = self.depths[id(parent)]
         handlers = [(events, self.assemble(lines, f"sprite {sprite.name} @on"))
                     for events, lines in sprite.handlers]
         actions = swf.clip_actions(handlers, self.case.version) if handlers else None
-        place = swf.place_object2(self.depth, sprite_id, Matrix.translate(10 + 30 * (self.depth - 1), 10),
+        place = swf.place_object2(depth, sprite_id, Matrix.translate(10 + 30 * (depth - 1), 10),
                                   name=sprite.name, clip_actions=actions)
-        return swf.define_sprite(sprite_id, frames) + place
+        return swf.define_sprite(sprite_id, frames), place
 
     def movie(self):
         first = swf.solid_shape(SQUARE, (40, 120, 200), [swf.box(0, 0, 20, 20)])

@@ -9,6 +9,8 @@ inline constexpr int kTimelineDepthOffset = 16384;
 
 inline int toScriptDepth(int displayDepth) { return displayDepth - kTimelineDepthOffset; }
 inline int toDisplayDepth(int scriptDepth) { return scriptDepth + kTimelineDepthOffset; }
+// Where a script may put an instance (attachMovie, duplicateMovieClip...).
+inline bool isPlaceableDepth(int scriptDepth) { return scriptDepth >= -16384 && scriptDepth <= 2130690044; }
 // removeMovieClip removes only what lives in the scripts' range.
 inline bool isScriptDepth(int displayDepth) {
     const int depth = toScriptDepth(displayDepth);

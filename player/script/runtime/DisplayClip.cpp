@@ -1,5 +1,6 @@
 #include "player/script/runtime/DisplayClip.h"
 
+#include "player/display/Button.h"
 #include "player/display/MovieClip.h"
 #include "player/display/Properties.h"
 #include "player/script/runtime/Bounds.h"
@@ -36,6 +37,18 @@ int levelNumber(std::string_view folded) {
 // Coordinates as the format stores them: whole twips.
 double toTwips(double pixels) { return std::trunc(pixels * kTwipsPerPixel) / kTwipsPerPixel; }
 
+// What holds an instance as scripts see it: a button for the characters of
+// its faces (which the display list hangs on the button's own parent).
+display::DisplayObject* holderOf(const display::DisplayObject& object) {
+    display::MovieClip* parent = object.parent;
+    if (!parent || parent->children().at(object.depth) == &object) return parent;
+    for (const auto& [depth, child] : parent->children())
+        if (child->kind() == display::CharacterKind::Button &&
+            static_cast<const display::Button&>(*child).shown().at(object.depth) == &object)
+            return child.get();
+    return parent;
+}
+
 display::Matrix globalMatrix(const display::DisplayObject& object) {
     display::Matrix m = object.matrix;
     for (const display::MovieClip* p = object.parent; p; p = p->parent) m = p->matrix * m;
@@ -63,14 +76,18 @@ std::string_view DisplayClip::typeOf() const {
 }
 
 ClipObject* DisplayClip::parentClip() {
-    if (!object_ || !object_->parent) return nullptr;
-    return runtime_.objectFor(*object_->parent);
+    display::DisplayObject* holder = object_ ? holderOf(*object_) : nullptr;
+    return holder ? runtime_.objectFor(*holder) : nullptr;
 }
 
 ClipObject* DisplayClip::childClip(std::string_view name) {
-    display::MovieClip* clip = movieClip();
-    if (!clip) return nullptr;
-    display::DisplayObject* child = clip->childByName(name);
+    if (!object_) return nullptr;
+    display::DisplayObject* child = nullptr;
+    if (display::MovieClip* clip = movieClip())
+        child = clip->childByName(name);
+    else if (object_->kind() == display::CharacterKind::Button)
+        child = static_cast<display::Button*>(object_)->shown().findByName(
+            name, object_->context().namesCaseSensitive());
     if (!child) return nullptr;
     // A shape or static text has no object of its own: its name leads to
     // the clip that holds it.
@@ -86,7 +103,7 @@ std::string DisplayClip::pathName() {
 std::string DisplayClip::path(bool slashForm) {
     if (!object_) return {};
     std::vector<const display::DisplayObject*> chain;
-    for (const display::DisplayObject* o = object_; o->parent; o = o->parent) chain.push_back(o);
+    for (const display::DisplayObject* o = object_; o->parent; o = holderOf(*o)) chain.push_back(o);
     std::string text = slashForm ? "" : "_level0";
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         text += slashForm ? "/" : ".";

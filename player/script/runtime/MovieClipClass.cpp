@@ -21,14 +21,20 @@ display::MovieClip* selfClip(const Value& value) {
 }
 
 // gotoAndPlay's frame: a number, or a label (a string naming no label that
-// reads as a number is that frame).
+// reads as a number is that frame), or "path:frame" for another clip's.
 void gotoFrame(Machine& machine, const Value& self, Arguments args, bool play) {
     DisplayClip* clip = runtime::self(self);
     if (!clip || args.empty()) return;
     const Value& frame = args[0];
     if (frame.isString()) {
-        if (clip->gotoLabel(frame.string(), play)) return;
-        const double n = machine.toNumber(frame);
+        std::string_view text = frame.string();
+        if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
+            clip = dynamic_cast<DisplayClip*>(machine.resolveTarget(clip, text.substr(0, colon)));
+            if (!clip) return;
+            text = text.substr(colon + 1);
+        }
+        if (clip->gotoLabel(text, play)) return;
+        const double n = machine.toNumber(Value(text));
         if (std::isfinite(n)) clip->gotoFrame(static_cast<int>(n), play);
         return;
     }
@@ -94,16 +100,20 @@ Value getInstanceAtDepth(Machine& machine, const Value& self, Arguments args) {
 Value swapDepths(Machine& machine, const Value& self, Arguments args) {
     DisplayClip* clip = runtime::self(self);
     display::DisplayObject* object = clip ? clip->displayObject() : nullptr;
-    if (!object || !object->parent || args.empty()) return {};
+    if (!object || !object->parent || args.empty() || args[0].isUndefined()) return {};
+    // A clip, a target path, or a depth.
+    DisplayClip* other = runtime::self(args[0]);
+    if (!other && args[0].isString())
+        other = dynamic_cast<DisplayClip*>(machine.resolveTarget(clip, args[0].string()));
     int target = 0;
-    if (DisplayClip* other = runtime::self(args[0])) {
+    if (other) {
         display::DisplayObject* sibling = other->displayObject();
         if (!sibling || sibling->parent != object->parent) return {};
         target = sibling->depth;
     } else {
-        const double depth = machine.toNumber(args[0]);
-        if (!std::isfinite(depth)) return {};
-        target = toDisplayDepth(static_cast<int>(depth));
+        const int depth = machine.toInt32(args[0]);
+        if (!isPlaceableDepth(depth)) return {};
+        target = toDisplayDepth(depth);
     }
     object->parent->swapDepths(object->depth, target);
     return {};
@@ -113,10 +123,8 @@ Value swapDepths(Machine& machine, const Value& self, Arguments args) {
 bool nameAndDepth(Machine& machine, Arguments args, std::size_t first, std::string& name, int& depth) {
     if (args.size() < first + 2) return false;
     name = machine.toString(args[first]);
-    const double d = machine.toNumber(args[first + 1]);
-    if (!std::isfinite(d)) return false;
-    depth = static_cast<int>(d);
-    return true;
+    depth = machine.toInt32(args[first + 1]);
+    return isPlaceableDepth(depth);
 }
 
 Value attachMovie(Machine& machine, const Value& self, Arguments args) {

@@ -119,7 +119,7 @@ const std::string* Runtime::exportName(std::uint16_t character) const {
 
 std::optional<std::uint16_t> Runtime::exported(std::string_view name) const {
     for (const format::Export& entry : player_->movie().exports)
-        if (display::sameName(entry.name, name, machine_->version() >= 7)) return entry.id;
+        if (display::sameName(entry.name, name, /*caseSensitive=*/false)) return entry.id;
     return std::nullopt;
 }
 
@@ -433,7 +433,9 @@ void Runtime::removeScriptInstance(DisplayClip& clip) {
 
 DisplayClip* Runtime::duplicate(DisplayClip& clip, std::string_view name, int depth, Object* init) {
     display::DisplayObject* original = clip.displayObject();
-    if (!original || !original->parent || original->kind() != display::CharacterKind::Sprite) return nullptr;
+    if (!original || !original->parent || original->kind() != display::CharacterKind::Sprite ||
+        !isPlaceableDepth(depth))
+        return nullptr;
     auto made = makeInstance(*original, toDisplayDepth(depth));
     if (!made) return nullptr;
     made->matrix = original->matrix;

@@ -6,6 +6,11 @@
 // size plus the copy into the bytes the window blits. Goal: every stand-in
 // movie's frame under 25 % of its budget, median.
 //
+// On a machine that others share the wall-clock figures grow with its load;
+// the processor time this thread spent on the frames (a mean over all of
+// them: the clock it is read from ticks too coarsely for one frame) does not,
+// or much less.
+//
 //   bench_frames [MOVIE.swf ...]     (Unix paths are taken through Wine)
 
 #include <windows.h>
@@ -18,6 +23,7 @@
 
 #include "bench/Figures.h"
 #include "bench/Files.h"
+#include "player/app/FrameClock.h"
 #include "player/app/StageFit.h"
 #include "player/app/SystemPlatform.h"
 #include "player/display/MoviePlayer.h"
@@ -31,6 +37,14 @@ constexpr double kGoalShare = 0.25;
 using bench::ReadAll;
 using bench::WindowsPath;
 
+// Processor time of the calling thread, user and kernel, in milliseconds.
+double ThreadCpuMs() {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+    auto ms = [](const FILETIME& t) { return double((std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+}
+
 void Measure(const std::filesystem::path& path, player::app::SystemPlatform& platform) {
     const std::string name = path.filename().string();
     try {
@@ -41,12 +55,13 @@ void Measure(const std::filesystem::path& path, player::app::SystemPlatform& pla
         const render::Matrix matrix = player::app::stageToCanvas(stage, fit);
         render::Canvas canvas(fit.width, fit.height);
         std::vector<std::uint8_t> dib(std::size_t(fit.width) * fit.height * 4);
-        const double rate = (player.frameRate() == 0 ? 120 * 256 : player.frameRate()) / 256.0;
+        const double rate = (player.frameRate() == 0 ? player::app::kFullSpeedRate : player.frameRate()) / 256.0;
         const double budget = 1000.0 / rate;
 
         player.advanceFrame();  // the first frame builds what later frames reuse
         player.render(canvas, matrix);
         std::vector<double> steps, draws, frames;
+        const double cpuStart = ThreadCpuMs();
         for (int i = 0; i < kFrames; ++i) {
             const bench::Stopwatch step;
             player.advanceFrame();
@@ -57,11 +72,13 @@ void Measure(const std::filesystem::path& path, player::app::SystemPlatform& pla
             draws.push_back(draw.ElapsedMs());
             frames.push_back(steps.back() + draws.back());
         }
+        const double cpu = (ThreadCpuMs() - cpuStart) / kFrames;
         const bench::Summary step = bench::Summarise(steps), draw = bench::Summarise(draws),
                              frame = bench::Summarise(frames);
-        std::printf("%-26s %4dx%-4d %6.2f %8.2f %9.3f %9.3f %9.3f %9.3f %7.1f%%  %s\n", name.c_str(), fit.width,
-                    fit.height, rate, budget, step.median, draw.median, draw.max, frame.median,
-                    100 * frame.median / budget, frame.median <= kGoalShare * budget ? "met" : "MISSED");
+        std::printf("%-26s %4dx%-4d %6.2f %8.2f %9.3f %9.3f %9.3f %9.3f %7.1f%%  %-6s %8.3f %7.1f%%\n", name.c_str(),
+                    fit.width, fit.height, rate, budget, step.median, draw.median, draw.max, frame.median,
+                    100 * frame.median / budget, frame.median <= kGoalShare * budget ? "met" : "MISSED", cpu,
+                    100 * cpu / budget);
     } catch (const std::exception& error) {
         std::printf("%-26s cannot be played: %s\n", name.c_str(), error.what());
     }
@@ -74,9 +91,10 @@ int main(int argc, char** argv) {
     player::app::SystemPlatform platform;
     std::printf("%d frames each after the first, at stage size; goal: a frame under %.0f%% of its budget\n", kFrames,
                 kGoalShare * 100);
-    std::printf("%-26s %9s %6s %8s %9s %9s %9s %9s %8s\n", "movie", "stage", "fps", "budget", "step ms", "draw ms",
-                "draw max", "frame ms", "of budget");
-    std::printf("(medians; draw = render + copy for the window; frame = step + draw)\n");
+    std::printf("%-26s %9s %6s %8s %9s %9s %9s %9s %8s %7s %8s %8s\n", "movie", "stage", "fps", "budget", "step ms",
+                "draw ms", "draw max", "frame ms", "of budget", "goal", "cpu ms", "of budget");
+    std::printf("(medians; draw = render + copy for the window; frame = step + draw; cpu = this thread's processor\n"
+                " time for a frame, the mean of all of them)\n");
     std::vector<std::filesystem::path> movies;
     for (const auto& entry : std::filesystem::directory_iterator(WindowsPath(JATEKOK_SOURCE_DIR "/assets/movies")))
         if (entry.path().extension() == ".swf") movies.push_back(entry.path());

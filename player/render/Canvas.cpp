@@ -3,6 +3,7 @@
 #include "player/render/Blend.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace render {
 
@@ -17,12 +18,11 @@ void Canvas::copyToBgra(uint8_t* dst, std::ptrdiff_t dstStride) const {
     for (int y = 0; y < height_; ++y) {
         const uint32_t* src = row(y);
         uint8_t* out = dst + y * dstStride;
-        for (int x = 0; x < width_; ++x, out += 4) {
-            uint32_t p = src[x];
-            out[0] = uint8_t(p >> 16);
-            out[1] = uint8_t(p >> 8);
-            out[2] = uint8_t(p);
-            out[3] = uint8_t(p >> 24);
+        // Red and blue change places, a word at a time.
+        for (int x = 0; x < width_; ++x) {
+            const uint32_t p = src[x];
+            const uint32_t q = (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
+            std::memcpy(out + std::ptrdiff_t(x) * 4, &q, 4);  // the words are little-endian, as the pixels
         }
     }
 }

@@ -23,6 +23,7 @@ public:
 
 private:
     void span(int y, const Sampler& sampler, int x0, int x1, const float* coverage);
+    void spanAlone(int y, const Sampler& sampler, int x0, int x1, const float* coverage);
     void finishRow(int y, int x0, int x1);
 
     // Rows of the canvas's width, kept between drawings (one set a thread);

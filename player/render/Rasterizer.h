@@ -25,9 +25,10 @@ public:
     bool empty() const { return segments_.empty(); }
 
     // For every row, for every fill that covers part of it, from the highest
-    // fill number to the lowest: span(y, fill, x0, x1, coverage) with the
-    // coverage of pixels x0..x1-1 in 0..1 (coverage[0] is pixel x0); then
-    // rowDone(y, x0, x1) with the union of that row's spans.
+    // fill number to the lowest: span(y, fill, x0, x1, coverage, alone) with
+    // the coverage of pixels x0..x1-1 in 0..1 (coverage[0] is pixel x0), alone
+    // when no other fill covers part of the row; then, unless the fill was
+    // alone, rowDone(y, x0, x1) with the union of that row's spans.
     template <typename Span, typename RowDone>
     void sweep(FillRule rule, Span&& span, RowDone&& rowDone);
 
@@ -94,6 +95,7 @@ void Rasterizer::sweep(FillRule rule, Span&& span, RowDone&& rowDone) {
             std::sort(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) { return a.fill > b.fill; });
             // Sorting moved the slots away from their rows of cells: find each by its fill.
             int rowMin = width_, rowMax = 0;
+            const bool alone = slots_.size() == 1;
             for (const Slot& slot : slots_) {
                 float* cells = &cells_[std::size_t(slotOfFill_[slot.fill]) * stride];
                 int x0 = slot.minCell, x1 = std::min(slot.maxCell + 1, width_);
@@ -112,7 +114,7 @@ void Rasterizer::sweep(FillRule rule, Span&& span, RowDone&& rowDone) {
                     cells[x] = c;
                 }
                 if (x1 > x0) {
-                    span(y, slot.fill, x0, x1, cells + x0);
+                    span(y, slot.fill, x0, x1, cells + x0, alone);
                     rowMin = std::min(rowMin, x0);
                     rowMax = std::max(rowMax, x1);
                 }
@@ -120,7 +122,7 @@ void Rasterizer::sweep(FillRule rule, Span&& span, RowDone&& rowDone) {
                 slotOfFill_[slot.fill] = -1;
             }
             slots_.clear();
-            if (rowMax > rowMin) rowDone(y, rowMin, rowMax);
+            if (!alone && rowMax > rowMin) rowDone(y, rowMin, rowMax);
         }
         ++y;
     }

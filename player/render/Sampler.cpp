@@ -123,35 +123,81 @@ void Sampler::fetch(int y, int x0, int x1, uint32_t* out) const {
     }
 }
 
+namespace {
+
+// The position along the gradient, t in 0..1 after the spread, as an index
+// into the colour table. One loop for each kind and spread, so that the
+// per-pixel work has no branches on either.
+template <Spread S>
+inline uint32_t tableIndex(double t) {
+    return uint32_t(applySpread(t, S) * 255 + 0.5);
+}
+
+template <Spread S, typename Position>
+void fetchRow(const std::array<uint32_t, 256>& table, double gx, double gy, double dx, double dy, int n,
+              uint32_t* out, Position&& position) {
+    for (int i = 0; i < n; ++i, gx += dx, gy += dy) out[i] = table[tableIndex<S>(position(gx, gy))];
+}
+
+template <typename Position>
+void fetchSpread(Spread spread, const std::array<uint32_t, 256>& table, double gx, double gy, double dx, double dy,
+                 int n, uint32_t* out, Position&& position) {
+    switch (spread) {
+    case Spread::Pad: fetchRow<Spread::Pad>(table, gx, gy, dx, dy, n, out, position); return;
+    case Spread::Reflect: fetchRow<Spread::Reflect>(table, gx, gy, dx, dy, n, out, position); return;
+    case Spread::Repeat: fetchRow<Spread::Repeat>(table, gx, gy, dx, dy, n, out, position); return;
+    }
+}
+
+}  // namespace
+
 void Sampler::fetchGradient(int y, int x0, int x1, uint32_t* out) const {
     const Matrix& m = fromCanvas_;
-    double px = x0 + 0.5, py = y + 0.5;
-    double gx = m.a * px + m.c * py + m.tx, gy = m.b * px + m.d * py + m.ty;
-    for (int x = x0; x < x1; ++x, gx += m.a, gy += m.b) {
-        double t;
-        if (kind_ == Kind::Linear) {
-            t = (gx + kGradientHalf) / (2 * kGradientHalf);
-        } else {
-            double ux = gx / kGradientHalf, uy = gy / kGradientHalf;
-            if (kind_ == Kind::Radial) {
-                t = std::sqrt(ux * ux + uy * uy);
-            } else {
-                // The ray from the focus through the point meets the unit
-                // circle at focus + s·d; the point lies 1/s of the way out.
-                double dx = ux - focal_, dy = uy;
-                double dd = dx * dx + dy * dy;
-                if (dd < 1e-18) {
-                    t = 0;
-                } else {
-                    double fd = focal_ * dx;
-                    double s = (-fd + std::sqrt(fd * fd - dd * (focal_ * focal_ - 1))) / dd;
-                    t = 1 / s;
-                }
-            }
+    const double px = x0 + 0.5, py = y + 0.5;
+    const double gx = m.a * px + m.c * py + m.tx, gy = m.b * px + m.d * py + m.ty;
+    const int n = x1 - x0;
+    switch (kind_) {
+    case Kind::Linear: {
+        auto position = [](double x, double) { return (x + kGradientHalf) / (2 * kGradientHalf); };
+        // A gradient running across the rows (a backdrop's, say) has one
+        // colour along each of them.
+        if (m.a == 0) {
+            std::fill(out, out + n, table_[tableIndexFor(position(gx, gy))]);
+            return;
         }
-        t = applySpread(t, spread_);
-        out[x - x0] = table_[int(t * 255 + 0.5)];
+        fetchSpread(spread_, table_, gx, gy, m.a, m.b, n, out, position);
+        return;
     }
+    case Kind::Radial:
+        fetchSpread(spread_, table_, gx / kGradientHalf, gy / kGradientHalf, m.a / kGradientHalf, m.b / kGradientHalf,
+                    n, out, [](double ux, double uy) { return std::sqrt(ux * ux + uy * uy); });
+        return;
+    case Kind::Focal: {
+        const double f = focal_;
+        // The ray from the focus through the point meets the unit circle at
+        // focus + s·d; the point lies 1/s of the way out.
+        fetchSpread(spread_, table_, gx / kGradientHalf, gy / kGradientHalf, m.a / kGradientHalf, m.b / kGradientHalf,
+                    n, out, [f](double ux, double uy) {
+                        double dx = ux - f, dy = uy;
+                        double dd = dx * dx + dy * dy;
+                        if (dd < 1e-18) return 0.0;
+                        double fd = f * dx;
+                        double s = (-fd + std::sqrt(fd * fd - dd * (f * f - 1))) / dd;
+                        return 1 / s;
+                    });
+        return;
+    }
+    default: return;
+    }
+}
+
+uint32_t Sampler::tableIndexFor(double t) const {
+    switch (spread_) {
+    case Spread::Pad: return tableIndex<Spread::Pad>(t);
+    case Spread::Reflect: return tableIndex<Spread::Reflect>(t);
+    case Spread::Repeat: return tableIndex<Spread::Repeat>(t);
+    }
+    return 0;
 }
 
 void Sampler::fetchBitmap(int y, int x0, int x1, uint32_t* out) const {

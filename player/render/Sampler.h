@@ -27,6 +27,7 @@ private:
 
     void fetchGradient(int y, int x0, int x1, uint32_t* out) const;
     void fetchBitmap(int y, int x0, int x1, uint32_t* out) const;
+    uint32_t tableIndexFor(double t) const;
 
     Kind kind_ = Kind::Solid;
     uint32_t solid_ = 0;

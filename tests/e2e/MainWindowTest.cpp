@@ -1,6 +1,7 @@
 // The launcher's window as a person meets it: where it opens, what it shows,
 // and which game each click and key starts, judged by the player window that
-// appears and the Proba.exe that lands in the launcher's current folder.
+// appears (and the movie moving in it) and the Proba.exe that lands in the
+// launcher's current folder.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -236,6 +237,41 @@ TEST_F(MainWindow, EveryPictureAndEveryButtonStartsItsOwnGame) {
             ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(tile, GameEnd::Killed));
         }
     }
+}
+
+// A tile's game as a person starts it and sees it: the movie moves in the
+// player's window on its own.
+TEST_F(MainWindow, ClickedTilesGameMovesInThePlayersWindow) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Tile& mumu = TileOf(L"Mumu");
+    ClickInside(PictureRect(mumu));
+    HWND player = nullptr;
+    ASSERT_TRUE(rig::WaitUntil([&] { return (player = FindWindowW(L"JatekokPlayer", nullptr)) != nullptr; }, 20s))
+        << "no player started";
+    const RECT client = rig::ClientRect(player);
+    ASSERT_FALSE(IsRectEmpty(&client));
+    // Every third pixel of the stage, as the screen shows it now.
+    std::optional<rig::Image> screen;
+    const auto stage = [&] {
+        screen.emplace(rig::Screenshot());
+        std::vector<rig::Rgb> pixels;
+        for (int y = client.top; y < client.bottom; y += 3)
+            for (int x = client.left; x < client.right; x += 3) pixels.push_back(screen->Pixel(x, y));
+        return pixels;
+    };
+    // Painted once the stage shows more than one colour.
+    std::vector<rig::Rgb> first;
+    ASSERT_TRUE(rig::WaitUntil(
+        [&] {
+            first = stage();
+            return Varies(*screen, client);
+        },
+        10s, 100ms))
+        << "the player's window shows no movie";
+    screen->SavePng(L"game-first.png");
+    EXPECT_TRUE(rig::WaitUntil([&] { return stage() != first; }, 3s, 250ms)) << "the picture stood still for 3 s";
+    screen->SavePng(L"game-later.png");
+    ASSERT_NO_FATAL_FAILURE(ExpectGameRunsAndEnds(mumu));
 }
 
 TEST_F(MainWindow, DisabledClockTakesNoClick) {

@@ -4,7 +4,8 @@
 // box and an exit code of their own. As tests and the conformance corpus run
 // it: --frames N --snapshot, no window, the fixture movies' probe pixels
 // checked in the picture it writes. In its window: the real pointer over a
-// button, a resized window, a movie that moves.
+// button, a resized window. (That a tile's game moves in its window is
+// MainWindow's to show, from a click on the tile.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -350,31 +351,6 @@ TEST_F(PlayerImage, RefusesABadImageWithAnErrorBoxAndItsOwnExitCode) {
         ASSERT_TRUE(player.Wait(20s));
         EXPECT_EQ(player.ExitCode(), c.exitCode);
     }
-}
-
-// A tile's game as the launcher starts it: the movie moves on its own.
-TEST_F(PlayerImage, StandInMovieMovesInItsWindow) {
-    rig::Process player = Start(Image(Movie("Mumu")));
-    HWND window = rig::WaitForWindow(player.Id(), {.className = L"JatekokPlayer"}, 20s);
-    ASSERT_NE(window, nullptr);
-    const RECT client = rig::ClientRect(window);
-    const auto pixels = [&] {
-        const rig::Image screen = rig::Screenshot();
-        std::vector<rig::Rgb> inside;
-        for (int y = client.top; y < client.bottom; y += 2)
-            for (int x = client.left; x < client.right; x += 2) inside.push_back(screen.Pixel(x, y));
-        return inside;
-    };
-    const std::vector<rig::Rgb> first = pixels();
-    bool changed = false;
-    for (int tries = 0; tries < 10 && !changed; ++tries) {
-        Sleep(300);
-        changed = pixels() != first;
-    }
-    EXPECT_TRUE(changed) << "the picture stood still for 3 s";
-    rig::Key(window, "alt+F4");
-    ASSERT_TRUE(player.Wait(20s));
-    EXPECT_EQ(player.ExitCode(), 0u);
 }
 
 }  // namespace

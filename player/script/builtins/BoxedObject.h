@@ -1,9 +1,10 @@
 #pragma once
 // A primitive wrapped in an object: new Number(5), new String("a"),
 // new Boolean(true), and what Machine::toObject makes of a primitive when a
-// method is called on it. Its prototype is the primitive type's prototype;
-// a boxed string has a length (in characters from version 6 on, in bytes
-// before).
+// method is called on it. Its prototype is the primitive type's prototype.
+// A boxed string has its length as an own property (not enumerable, not
+// deletable, but writable, as the reference player has it): in UTF-16 units
+// from version 6 on, in bytes before.
 
 #include "player/script/Object.h"
 
@@ -15,9 +16,6 @@ public:
 
     Value primitive() const override { return value_; }
     void setPrimitive(Value value) { value_ = std::move(value); }
-
-    bool getSpecial(Machine& machine, std::string_view name, Value& out) override;
-    bool setSpecial(Machine& machine, std::string_view name, const Value& value) override;
 
 private:
     Value value_;

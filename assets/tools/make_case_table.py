@@ -14,14 +14,28 @@ def mapping(convert):
         if 0xD800 <= c <= 0xDFFF:
             continue
         mapped = convert(chr(c))
-        # A full mapping to several characters (the dotted capital I) keeps its
-        # first, which is the simple mapping; a one-way expansion (sharp s to
-        # "SS") has no simple form and is left alone.
-        if len(mapped) != 1 and not (convert is str.lower and len(mapped) > 1):
-            continue
+        # A full mapping to several characters has a simple one-character
+        # form: the first of a lower case (the dotted capital I), the title
+        # case of an upper case (Greek with iota subscript); an expansion
+        # without one (sharp s to "SS") is left alone.
+        if len(mapped) != 1:
+            if convert is str.upper and len(chr(c).title()) == 1:
+                mapped = chr(c).title()
+            elif convert is not str.lower:
+                continue
         target = ord(mapped[0])
         if target != c and target < 0x10000:
             pairs[c] = target - c
+    # Where the reference player's older table differs: Georgian capitals
+    # lower to the Mkhedruli letters, the final and lunate sigmas upper to
+    # capital sigma's neighbours as Greek's plain offset of 32 gives them.
+    if convert is str.lower:
+        pairs[0x3A2] = 0x3C2 - 0x3A2
+        for c in range(0x10A0, 0x10C6):
+            pairs[c] = 0x10D0 - 0x10A0
+    else:
+        pairs[0x3C2] = 0x3A2 - 0x3C2
+        pairs[0x3F2] = 0x3A3 - 0x3F2
     return pairs
 
 

@@ -109,16 +109,31 @@ void setLength(Machine& m, Object* o, std::uint32_t n) {
         m.set(o, "length", Value(static_cast<double>(n)));
 }
 
-void removeElement(Machine& m, Object* o, std::uint32_t i) { o->properties().remove(m.key(indexName(i))); }
+// Deletes an element unless it is protected from deletion.
+void removeElement(Machine& m, Object* o, std::uint32_t i) {
+    std::string k = m.key(indexName(i));
+    const Property* p = o->properties().find(k);
+    if (p && !(p->flags & property_flag::DontDelete)) o->properties().remove(k);
+}
 
 // Writes an element as a new property, after whatever the object holds: the
-// reference player rebuilds the elements it moves, which for..in shows.
+// reference player rebuilds the elements it moves, which for..in shows. An
+// element that may not be deleted is written where it is (unless it is also
+// read-only); read-only ones that may be deleted are rebuilt like the others.
 void rewrite(Machine& m, Object* o, std::uint32_t i, const Value& v) {
-    removeElement(m, o, i);
+    std::string name = indexName(i);
+    std::string k = m.key(name);
+    if (Property* p = o->properties().find(k)) {
+        if (p->flags & property_flag::DontDelete) {
+            if (!(p->flags & property_flag::ReadOnly)) p->value = v;
+            return;
+        }
+        o->properties().remove(k);
+    }
     if (auto* a = dynamic_cast<ArrayObject*>(o))
         a->put(m, i, v);
     else
-        m.set(o, indexName(i), v);
+        m.set(o, name, v);
 }
 
 // Replaces every element (holes become undefined elements).
@@ -163,19 +178,31 @@ std::string joinElements(Machine& m, Object* o, std::string_view separator) {
 
 // ------------------------------------------------------------------ sorting
 
-// A merge sort that stays in bounds whatever the comparison answers (a
-// script's compare function may be inconsistent or throw).
-void mergeSort(std::vector<std::uint32_t>& order, const std::function<int(std::uint32_t, std::uint32_t)>& compare) {
-    std::vector<std::uint32_t> buffer(order.size());
-    for (std::size_t width = 1; width < order.size(); width *= 2) {
-        for (std::size_t lo = 0; lo < order.size(); lo += 2 * width) {
-            std::size_t mid = std::min(lo + width, order.size()), hi = std::min(lo + 2 * width, order.size());
-            std::size_t a = lo, b = mid, k = lo;
-            while (a < mid && b < hi) buffer[k++] = compare(order[b], order[a]) < 0 ? order[b++] : order[a++];
-            while (a < mid) buffer[k++] = order[a++];
-            while (b < hi) buffer[k++] = order[b++];
+// The reference player's quicksort, comparison for comparison (a script's
+// compare function sees the same calls in the same order, and equal values
+// end in the same places): the first element is the pivot and always the
+// first argument; the scans stay within the range whatever the comparison
+// answers, so an inconsistent or throwing compare function is harmless.
+// Ranges wait on a stack of their own, the left one first, as recursion
+// would take them.
+void quickSort(std::vector<std::uint32_t>& a, const std::function<int(std::uint32_t, std::uint32_t)>& compare) {
+    if (a.size() < 2) return;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, a.size() - 1}};
+    while (!ranges.empty()) {
+        auto [lo, hi] = ranges.back();
+        ranges.pop_back();
+        if (hi <= lo) continue;
+        std::uint32_t pivot = a[lo];
+        std::size_t i = lo + 1, j = hi;
+        for (;;) {
+            while (i < j && compare(pivot, a[i]) > 0) ++i;
+            while (j > lo && compare(pivot, a[j]) <= 0) --j;
+            if (i >= j) break;
+            std::swap(a[i], a[j]);
         }
-        order.swap(buffer);
+        std::swap(a[lo], a[j]);
+        ranges.emplace_back(j + 1, hi);
+        if (j > lo) ranges.emplace_back(lo, j - 1);
     }
 }
 
@@ -209,7 +236,7 @@ Value finishSort(Machine& m, Object* o, const std::vector<Value>& values, int fl
         int c = compare(a, b);
         return (flags & sort_flag::Descending) ? -c : c;
     };
-    mergeSort(order, directed);
+    quickSort(order, directed);
     if (flags & sort_flag::UniqueSort)
         for (std::size_t i = 1; i < order.size(); ++i)
             if (compare(order[i - 1], order[i]) == 0) return Value(0);
@@ -258,6 +285,13 @@ Value sort(Machine& m, const Value& self, Arguments args) {
                       [&](std::uint32_t a, std::uint32_t b) { return compareValues(m, values[a], values[b], flags); });
 }
 
+Value ownField(Machine& m, Object* o, const std::string& name) {
+    Value out;
+    if (o->getSpecial(m, name, out)) return out;
+    const Property* p = o->properties().find(m.key(name));
+    return p && !p->getter ? p->value : Value();
+}
+
 Value sortOn(Machine& m, const Value& self, Arguments args) {
     Object* o = self.asObject();
     if (!o || args.empty()) return {};
@@ -281,11 +315,14 @@ Value sortOn(Machine& m, const Value& self, Arguments args) {
         }
     }
     std::vector<Value> values = elements(m, o);
-    // A field of a primitive is undefined: only objects have fields here.
     std::vector<std::vector<Value>> keys(values.size(), std::vector<Value>(fields.size()));
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (Object* item = values[i].asObject())
-            for (std::size_t f = 0; f < fields.size(); ++f) keys[i][f] = m.get(item, fields[f]);
+    // An object's own fields are its keys (not inherited ones, and a getter's
+    // field holds nothing: the reference player calls no script here); a
+    // primitive is its own key.
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        Object* item = values[i].asObject();
+        for (std::size_t f = 0; f < fields.size(); ++f) keys[i][f] = item ? ownField(m, item, fields[f]) : values[i];
+    }
     int flags = fieldFlags[0] & ~sort_flag::Descending;
     return finishSort(m, o, values, flags, [&](std::uint32_t a, std::uint32_t b) {
         for (std::size_t f = 0; f < fields.size(); ++f) {
@@ -434,6 +471,9 @@ Value construct(Machine& m, const Value&, Arguments args) {
 void installArray(Machine& m) {
     auto* prototype = m.heap().make<ArrayObject>(m.builtins().objectPrototype);
     m.builtins().arrayPrototype = prototype;
+    m.builtins().makeArray = [](Machine& machine, std::vector<Value> items) -> Object* {
+        return makeArray(machine, std::move(items));
+    };
     NativeFunction* array = m.newClass(prototype, construct, construct);
     const std::uint16_t constant = property_flag::DontEnum | property_flag::DontDelete | property_flag::ReadOnly;
     m.define(array, "CASEINSENSITIVE", Value(sort_flag::CaseInsensitive), constant);

@@ -5,6 +5,7 @@
 #include "player/script/Machine.h"
 
 #include <chrono>
+#include <deque>
 #include <random>
 #include <unordered_map>
 #include <memory>
@@ -130,7 +131,9 @@ private:
     Machine& m_;
     std::vector<Value> stack_;
     std::vector<Value> globalRegisters_;
-    std::vector<std::vector<Value>> registerPool_;  // one register file per call depth, reused
+    // One register file per call depth, reused; a deque, so that a deeper call
+    // growing it leaves the callers' files where their activations point.
+    std::deque<std::vector<Value>> registerPool_;
     std::unordered_map<Object*, std::vector<Object*>> interfaces_;  // a prototype's implemented interfaces
     Object* pendingSuperBase_ = nullptr;
     std::minstd_rand random_{std::random_device{}()};

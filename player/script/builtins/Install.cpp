@@ -8,6 +8,14 @@ void installBuiltins(Machine& machine) {
     installObject(machine);
     installFunction(machine);
     installGlobals(machine);
+    // Array before the others: their methods make arrays.
+    installArray(machine);
+    installString(machine);
+    installNumber(machine);
+    installBoolean(machine);
+    installMath(machine);
+    installDate(machine);
+    installAsBroadcaster(machine);
 }
 
 }  // namespace player::script

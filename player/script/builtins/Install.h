@@ -13,4 +13,13 @@ void installObject(Machine& machine);
 void installFunction(Machine& machine);
 void installGlobals(Machine& machine);
 
+// The standard classes.
+void installArray(Machine& machine);
+void installString(Machine& machine);
+void installNumber(Machine& machine);
+void installBoolean(Machine& machine);
+void installMath(Machine& machine);
+void installDate(Machine& machine);
+void installAsBroadcaster(Machine& machine);
+
 }  // namespace player::script

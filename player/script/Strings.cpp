@@ -1,5 +1,7 @@
 #include "player/script/Strings.h"
 
+#include "player/script/builtins/Text.h"
+
 #include <cmath>
 
 namespace player::script::strings {
@@ -16,25 +18,20 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
 }
 }  // namespace
 
-std::size_t length(std::string_view s) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < s.size(); i += sequenceLength(s, i)) ++count;
-    return count;
-}
+std::size_t length(std::string_view s) { return text::toUtf16(s).size(); }
 
 std::uint32_t firstCodePoint(std::string_view s) {
-    if (s.empty()) return 0;
-    std::size_t n = sequenceLength(s, 0);
-    auto b = static_cast<unsigned char>(s[0]);
-    if (n == 1) return b;
-    std::uint32_t code = b & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-    return code;
+    std::u16string units = text::toUtf16(s.substr(0, 4));
+    if (units.empty()) return 0;
+    // Half of a surrogate pair is no character: the replacement character.
+    return units[0] >= 0xD800 && units[0] < 0xE000 ? 0xFFFD : units[0];
 }
 
 std::string fromCodePoint(std::uint32_t c) {
     std::string out;
     if (c == 0) return out;
+    // Half of a surrogate pair alone is no character.
+    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -61,7 +58,16 @@ std::size_t offsetOf(std::string_view s, std::size_t index) {
 
 std::string extract(std::string_view s, double index, double count, bool characters) {
     std::size_t total = characters ? length(s) : s.size();
-    double start = std::isfinite(index) ? std::trunc(index) - 1 : 0;
+    // Index and count wrap to 32-bit integers, as the reference player reads them.
+    auto wrap = [](double v) {
+        if (!std::isfinite(v)) return 0.0;
+        double m = std::fmod(std::trunc(v), 4294967296.0);
+        if (m < 0) m += 4294967296.0;
+        return m >= 2147483648.0 ? m - 4294967296.0 : m;
+    };
+    index = wrap(index);
+    if (!std::isnan(count)) count = wrap(count);
+    double start = index - 1;
     if (start < 0) start = 0;
     if (start >= static_cast<double>(total)) return {};
     double n = std::isnan(count) ? 0 : std::trunc(count);
@@ -69,9 +75,7 @@ std::string extract(std::string_view s, double index, double count, bool charact
     if (n < 0 || n > left) n = left;
     auto from = static_cast<std::size_t>(start), taken = static_cast<std::size_t>(n);
     if (!characters) return std::string(s.substr(from, taken));
-    std::size_t a = offsetOf(s, from);
-    std::size_t b = a + offsetOf(s.substr(a), taken);
-    return std::string(s.substr(a, b - a));
+    return text::toUtf8(std::u16string_view(text::toUtf16(s)).substr(from, taken));
 }
 
 std::string lowerAscii(std::string_view s) {

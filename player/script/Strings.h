@@ -1,5 +1,6 @@
 #pragma once
-// Strings as the version 6+ movies see them: UTF-8 characters, not bytes.
+// Strings as the version 6+ movies see them: UTF-8 text whose characters
+// count as UTF-16 units (an emoji is two), as in the reference player.
 
 #include <cstdint>
 #include <string>
@@ -7,9 +8,9 @@
 
 namespace player::script::strings {
 
-// Characters in s (a byte that starts no valid sequence counts as one).
+// Characters in s: UTF-16 units (a byte that starts no valid sequence counts as one).
 std::size_t length(std::string_view s);
-// The first character's code point (0 for an empty string).
+// The first UTF-16 unit (U+FFFD for half a surrogate pair; 0 for an empty string).
 std::uint32_t firstCodePoint(std::string_view s);
 std::string fromCodePoint(std::uint32_t code);
 // The byte offset of character index (clamped to the end).

@@ -29,19 +29,4 @@ ModalScope::~ModalScope() {
     for (HWND window : disabled_) ::EnableWindow(window, TRUE);
 }
 
-void DiscardPendingInput() {
-    constexpr struct {
-        UINT first, last;
-    } Input[] = {
-        {WM_KEYFIRST, WM_KEYLAST},
-        {WM_MOUSEFIRST, WM_MOUSELAST},
-        {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
-    };
-    MSG message;
-    for (const auto& range : Input) {
-        while (::PeekMessageW(&message, nullptr, range.first, range.last, PM_REMOVE)) {
-        }
-    }
-}
-
 }  // namespace winkit

@@ -27,10 +27,4 @@ private:
     static inline int depth_ = 0;
 };
 
-// Throws away the mouse and keyboard input waiting for this thread, and only
-// that: what a person gave a window that was not listening (while a game
-// ran) must not act once it listens again. Paints, timers and all other
-// messages stay.
-void DiscardPendingInput();
-
 }  // namespace winkit

@@ -1,6 +1,6 @@
 // Soak: 200 games in a row through the launcher's real window, as a person
 // plays them: a click on a tile, the player appears, the player's window is
-// closed, the launcher answers again. Every 20 games it prints what the
+// closed, the launcher is back in its message loop. Every 20 games it prints what the
 // launcher process holds, so growth shows as a trend in the table.
 //
 // What Wine 8 reports truthfully: the committed private pages (Wine's own
@@ -12,6 +12,7 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -23,7 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int Games = 200;
+constexpr int DefaultGames = 200;
 constexpr int Every = 20;
 
 // Client-area centres of the fourteen pictures, in game order.
@@ -83,12 +84,21 @@ BYTE Opacity(HWND window) {
     return ::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) ? alpha : 0;
 }
 
-bool Answers(HWND window) {
-    DWORD_PTR ignored = 0;
-    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored) != 0;
+// Ready for the next click is more than answering a message: after a game
+// the launcher first throws away the input given while it waited, and a
+// sent message is answered wherever the thread looks at its queue, that
+// discard included. A paint is dispatched by the message loop alone, so a
+// paint asked for and begun (the window's update region empty again) shows
+// that the loop runs.
+void AskForPaint(HWND window) { ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE); }
+bool PaintPending(HWND window) { return ::GetUpdateRect(window, nullptr, FALSE) != FALSE; }
+
+bool BackInItsLoop(HWND window) {
+    AskForPaint(window);
+    return rig::WaitUntil([&] { return !PaintPending(window); }, 20s, 2ms);
 }
 
-void Soak() {
+void Soak(int games) {
     const SIZE home = rig::ScreenSize();
     rig::Process launcher = rig::Process::Start({.program = rig::BuildPath(L"Jatekok.exe")});
     HWND window = rig::WaitForWindow(launcher.Id(), {.className = L"TForm1"}, 30s);
@@ -97,13 +107,13 @@ void Soak() {
     POINT origin{};
     ::ClientToScreen(window, &origin);
 
-    std::printf("Soak: %d games through the window, the launcher's figures every %d games\n", Games, Every);
+    std::printf("Soak: %d games through the window, the launcher's figures every %d games\n", games, Every);
     std::printf("%6s %8s %6s %6s %8s %14s %12s %9s\n", "games", "handles", "GDI", "USER", "windows", "private KiB",
                 "working KiB", "seconds");
     const bench::Stopwatch watch;
     PrintSample(0, Take(launcher), 0);
     int failedStarts = 0;
-    for (int game = 1; game <= Games; ++game) {
+    for (int game = 1; game <= games; ++game) {
         const POINT picture = Pictures[(game - 1) % std::size(Pictures)];
         rig::Click(origin.x + picture.x, origin.y + picture.y);
         HWND player = nullptr;
@@ -112,13 +122,20 @@ void Soak() {
             std::printf("game %d: no player appeared\n", game);
             continue;
         }
+        if (game == 1) {
+            // The launcher waits for its game: a paint asked for now stays
+            // pending, or this cannot tell when the launcher is back.
+            AskForPaint(window);
+            ::Sleep(200);
+            if (!PaintPending(window)) throw std::runtime_error("the launcher's update region cannot be read");
+        }
         ::PostMessageW(player, WM_CLOSE, 0, 0);
         if (!rig::WaitUntil([&] { return !::IsWindow(player); }, 20s))
             throw std::runtime_error("a player did not close");
-        if (!Answers(window)) throw std::runtime_error("the launcher did not come back after a game");
+        if (!BackInItsLoop(window)) throw std::runtime_error("the launcher did not come back after a game");
         if (game % Every == 0) PrintSample(game, Take(launcher), watch.ElapsedMs() / 1000);
     }
-    std::printf("failed starts: %d of %d\n", failedStarts, Games);
+    std::printf("failed starts: %d of %d\n", failedStarts, games);
 
     HWND exitButton = rig::Child(window, {.text = L"Kilépés"});
     rig::ClickCenter(exitButton);
@@ -139,9 +156,12 @@ void Soak() {
 
 }  // namespace
 
-int main() {
+// bench_soak [GAMES]: 200 games unless told otherwise (a shorter trial run).
+int main(int argc, char** argv) {
     try {
-        Soak();
+        const int games = argc > 1 ? std::atoi(argv[1]) : DefaultGames;
+        if (games <= 0) throw std::invalid_argument("the number of games must be positive");
+        Soak(games);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_soak: %s\n", error.what());

@@ -26,6 +26,7 @@
 #include "player/app/SystemPlatform.h"
 #include "player/display/MoviePlayer.h"
 #include "player/format/Movie.h"
+#include "player/script/runtime/Runtime.h"
 
 namespace {
 
@@ -44,7 +45,17 @@ constexpr Plan kPlans[] = {
 void Measure(const std::filesystem::path& path, const Plan& plan, player::app::SystemPlatform& platform) {
     const std::string name = path.filename().string();
     try {
-        player::display::MoviePlayer player(player::format::parseMovie(bench::ReadAll(path)), platform);
+        player::format::Movie movie = player::format::parseMovie(bench::ReadAll(path));
+        // The scripts run as in the player: traces dropped, time one frame's period a frame.
+        int framesRun = 0;
+        const double movieRate = (movie.header.frameRate == 0 ? 120 * 256 : movie.header.frameRate) / 256.0;
+        player::script::runtime::Outputs outputs;
+        outputs.trace = [](std::string_view) {};
+        outputs.command = [](std::string_view, std::string_view) {};
+        outputs.clock = [&framesRun, movieRate] { return framesRun * 1000.0 / movieRate; };
+        player::script::runtime::Runtime runtime(movie.header.version, std::move(outputs));
+        player::display::MoviePlayer player(std::move(movie), platform, &runtime);
+        runtime.attach(player);
         const auto& stage = player.stage();
         const player::app::StageFit fit{1.0, 0, 0, player::app::stagePixels(stage.xMin, stage.xMax),
                                         player::app::stagePixels(stage.yMin, stage.yMax)};
@@ -56,12 +67,14 @@ void Measure(const std::filesystem::path& path, const Plan& plan, player::app::S
 
         if (!plan.timeFirst) {
             player.advanceFrame();
+            ++framesRun;
             player.render(canvas, matrix);
         }
         std::vector<double> steps, draws, frames;
         for (int i = 0; i < plan.frames; ++i) {
             const bench::Stopwatch step;
             player.advanceFrame();
+            ++framesRun;
             steps.push_back(step.ElapsedMs());
             const bench::Stopwatch draw;
             player.render(canvas, matrix);

@@ -53,6 +53,13 @@ struct Builtins {
     // Makes an Array (set by the Array built-in); without it newArray makes
     // a plain object with indexed properties and a length.
     Object* (*makeArray)(Machine&, std::vector<Value> items) = nullptr;
+    Object* xmlNodePrototype = nullptr;
+    Object* pointPrototype = nullptr;
+    Object* rectanglePrototype = nullptr;
+    Object* matrixPrototype = nullptr;
+    Object* colorTransformPrototype = nullptr;
+    Object* textFormatPrototype = nullptr;
+    Object* bitmapDataPrototype = nullptr;
 };
 
 enum class Hint { None, Number, String };

@@ -16,6 +16,13 @@ void installBuiltins(Machine& machine) {
     installMath(machine);
     installDate(machine);
     installAsBroadcaster(machine);
+    installXml(machine);
+    installPoint(machine);
+    installRectangle(machine);
+    installMatrix(machine);
+    installColorTransform(machine);
+    installTextFormat(machine);
+    installBitmapData(machine);
 }
 
 }  // namespace player::script

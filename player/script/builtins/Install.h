@@ -22,4 +22,13 @@ void installMath(Machine& machine);
 void installDate(Machine& machine);
 void installAsBroadcaster(Machine& machine);
 
+// The classes of later versions.
+void installXml(Machine& machine);
+void installPoint(Machine& machine);
+void installRectangle(Machine& machine);
+void installMatrix(Machine& machine);
+void installColorTransform(Machine& machine);
+void installTextFormat(Machine& machine);
+void installBitmapData(Machine& machine);
+
 }  // namespace player::script

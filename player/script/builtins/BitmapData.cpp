@@ -1,0 +1,484 @@
+// flash.display.BitmapData: a bitmap in memory that scripts read, write and
+// combine. The reference player's conventions are kept: a method that lacks
+// its arguments or runs on a disposed bitmap answers -1, a bad argument
+// answers -2 for the first, -3 for the second and so on, and the methods
+// with nothing to answer give -1 too. Rectangles, points and colour
+// transforms may be any objects with the right fields (duck typing), except
+// where a real ColorTransform is needed.
+
+#include "player/script/builtins/BitmapData.h"
+
+#include "player/script/builtins/ClassSupport.h"
+#include "player/script/builtins/ColorTransform.h"
+#include "player/script/builtins/Install.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace player::script {
+
+namespace argb {
+
+std::uint32_t premultiply(std::uint32_t colour) {
+    std::uint32_t a = colour >> 24;
+    if (a == 0xFF) return colour;
+    if (a == 0) return 0;
+    auto scale = [&](int shift) { return (((colour >> shift) & 0xFF) * a + 127) / 255 << shift; };
+    return a << 24 | scale(16) | scale(8) | scale(0);
+}
+
+std::uint32_t unpremultiply(std::uint32_t pixel) {
+    std::uint32_t a = pixel >> 24;
+    if (a == 0xFF) return pixel;
+    if (a == 0) return 0;
+    // Rounded to nearest with halves down: the reference player reads 0xAABBCCDD
+    // back as 0xAABBCCDC, and every colour at alpha 0xFE unchanged.
+    auto scale = [&](int shift) {
+        return std::min<std::uint32_t>((((pixel >> shift) & 0xFF) * 510 + a - 1) / (2 * a), 255) << shift;
+    };
+    return a << 24 | scale(16) | scale(8) | scale(0);
+}
+
+}  // namespace argb
+
+BitmapDataObject::BitmapDataObject(Object* prototype, int width, int height, bool transparent, std::uint32_t fill)
+    : Object(prototype), width(width), height(height), transparent(transparent) {
+    if (!transparent) fill |= 0xFF000000;
+    pixels.assign(static_cast<std::size_t>(width) * height, argb::premultiply(fill));
+}
+
+void BitmapDataObject::set(int x, int y, std::uint32_t colour) {
+    if (!transparent) colour |= 0xFF000000;
+    pixels[index(x, y)] = argb::premultiply(colour);
+}
+
+void BitmapDataObject::dispose() {
+    disposed = true;
+    width = height = 0;
+    pixels.clear();
+    pixels.shrink_to_fit();
+}
+
+namespace {
+
+constexpr double Void = -1;  // what a method with nothing to answer gives
+// Channel bits, as copyChannel takes them.
+constexpr int Red = 1, Green = 2, Blue = 4, Alpha = 8;
+
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+BitmapDataObject* bitmapOf(const Value& value) { return dynamic_cast<BitmapDataObject*>(value.asObject()); }
+BitmapDataObject* liveBitmap(const Value& value) {
+    BitmapDataObject* bitmap = bitmapOf(value);
+    return bitmap && bitmap->live() ? bitmap : nullptr;
+}
+
+int whole(Machine& machine, const Value& value) { return machine.toInt32(value); }
+std::uint32_t colourOf(Machine& machine, const Value& value) {
+    return static_cast<std::uint32_t>(machine.toInt32(value));
+}
+
+// An object with all the named fields, as whole numbers.
+template <std::size_t N>
+bool fields(Machine& machine, const Value& value, const char* const (&names)[N], int (&out)[N]) {
+    Object* object = value.asObject();
+    if (!object) return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!machine.has(object, names[i])) return false;
+        out[i] = whole(machine, machine.get(object, names[i]));
+    }
+    return true;
+}
+
+bool readBox(Machine& machine, const Value& value, Box& box) {
+    static const char* const names[] = {"x", "y", "width", "height"};
+    int v[4];
+    if (!fields(machine, value, names, v)) return false;
+    box = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+bool readPoint(Machine& machine, const Value& value, int& x, int& y) {
+    static const char* const names[] = {"x", "y"};
+    int v[2];
+    if (!fields(machine, value, names, v)) return false;
+    x = v[0];
+    y = v[1];
+    return true;
+}
+
+// The part of box inside a width × height bitmap.
+Box clip(Box box, int width, int height) {
+    int left = std::max(box.x, 0), top = std::max(box.y, 0);
+    int right = std::min(box.x + std::max(box.width, 0), width), bottom = std::min(box.y + std::max(box.height, 0), height);
+    return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+// The source bitmap of copyChannel, copyPixels, threshold: -2 when it is
+// none, -3 when it is disposed, 0 when it serves.
+int readSource(const Value& value, BitmapDataObject*& source) {
+    source = bitmapOf(value);
+    if (!source) return -2;
+    return source->live() ? 0 : -3;
+}
+
+// Where a copy lands: a missing or partial point counts as its zeros.
+void readDestination(Machine& machine, const Value& value, int& x, int& y) {
+    Object* object = value.asObject();
+    x = object ? whole(machine, machine.get(object, "x")) : 0;
+    y = object ? whole(machine, machine.get(object, "y")) : 0;
+}
+
+Object* newBitmap(Machine& machine, int width, int height, bool transparent, std::uint32_t fill) {
+    return machine.heap().make<BitmapDataObject>(machine.builtins().bitmapDataPrototype, width, height, transparent,
+                                                 fill);
+}
+
+// ---------------------------------------------------------------- making one
+
+bool sizeAllowed(Machine& machine, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (machine.version() < 10) return width <= 2880 && height <= 2880;
+    return width <= 8191 && height <= 8191 && static_cast<long long>(width) * height <= 16777215;
+}
+
+Value construct(Machine& machine, const Value& self, Arguments args) {
+    if (args.size() < 2) return {};
+    int width = whole(machine, args[0]), height = whole(machine, args[1]);
+    if (!sizeAllowed(machine, width, height)) return {};
+    bool transparent = args.size() > 2 ? machine.toBoolean(args[2]) : true;
+    std::uint32_t fill = args.size() > 3 ? colourOf(machine, args[3]) : 0xFFFFFFFF;
+    auto* bitmap = static_cast<BitmapDataObject*>(newBitmap(machine, width, height, transparent, fill));
+    adoptInstance(machine, self.asObject(), bitmap);
+    return Value(static_cast<Object*>(bitmap));
+}
+
+Value nothing(Machine&, const Value&, Arguments) { return {}; }
+
+// ---------------------------------------------------------------- size
+
+Value getWidth(Machine&, const Value& self, Arguments) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    return bitmap ? Value(bitmap->width) : Value(Void);
+}
+
+Value getHeight(Machine&, const Value& self, Arguments) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    return bitmap ? Value(bitmap->height) : Value(Void);
+}
+
+Value getTransparent(Machine&, const Value& self, Arguments) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    return bitmap ? Value(bitmap->transparent) : Value(Void);
+}
+
+Value getRectangle(Machine& machine, const Value& self, Arguments) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap) return Value(Void);
+    Value rectangleClass = machine.get(package(machine, "flash.geom"), "Rectangle");
+    Value args[] = {0, 0, bitmap->width, bitmap->height};
+    return machine.construct(rectangleClass, args);
+}
+
+// ---------------------------------------------------------------- pixels
+
+Value getPixelWith(Machine& machine, const Value& self, Arguments args, bool withAlpha) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.size() < 2) return Value(Void);
+    int x = whole(machine, args[0]), y = whole(machine, args[1]);
+    if (!bitmap->contains(x, y)) return Value(0);
+    std::uint32_t colour = bitmap->get(x, y);
+    return withAlpha ? Value(static_cast<std::int32_t>(colour)) : Value(static_cast<int>(colour & 0xFFFFFF));
+}
+
+Value getPixel(Machine& machine, const Value& self, Arguments args) {
+    return getPixelWith(machine, self, args, false);
+}
+Value getPixel32(Machine& machine, const Value& self, Arguments args) {
+    return getPixelWith(machine, self, args, true);
+}
+
+Value setPixelWith(Machine& machine, const Value& self, Arguments args, bool withAlpha) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.size() < 3) return Value(Void);
+    int x = whole(machine, args[0]), y = whole(machine, args[1]);
+    std::uint32_t colour = colourOf(machine, args[2]);
+    if (!bitmap->contains(x, y)) return Value(Void);
+    if (!withAlpha) colour = (bitmap->get(x, y) & 0xFF000000) | (colour & 0xFFFFFF);
+    bitmap->set(x, y, colour);
+    return Value(Void);
+}
+
+Value setPixel(Machine& machine, const Value& self, Arguments args) {
+    return setPixelWith(machine, self, args, false);
+}
+Value setPixel32(Machine& machine, const Value& self, Arguments args) {
+    return setPixelWith(machine, self, args, true);
+}
+
+Value fillRect(Machine& machine, const Value& self, Arguments args) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.size() < 2) return Value(Void);
+    Box box;
+    if (!readBox(machine, args[0], box)) return Value(-2);
+    std::uint32_t colour = colourOf(machine, args[1]);
+    box = clip(box, bitmap->width, bitmap->height);
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x) bitmap->set(x, y, colour);
+    return Value(Void);
+}
+
+Value dispose(Machine&, const Value& self, Arguments) {
+    if (BitmapDataObject* bitmap = liveBitmap(self)) bitmap->dispose();
+    return Value(Void);
+}
+
+Value clone(Machine& machine, const Value& self, Arguments) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap) return Value(Void);
+    auto* copy = static_cast<BitmapDataObject*>(newBitmap(machine, bitmap->width, bitmap->height, bitmap->transparent, 0));
+    copy->pixels = bitmap->pixels;
+    return Value(static_cast<Object*>(copy));
+}
+
+// 0 when the two are alike; otherwise a bitmap of their differences: the
+// colour difference with full alpha where the colours differ, else white
+// with the alpha difference.
+Value compare(Machine& machine, const Value& self, Arguments args) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.empty()) return Value(Void);
+    BitmapDataObject* other = liveBitmap(args[0]);
+    if (!other) return Value(-2);
+    if (other == bitmap) return Value(0);
+    if (other->width != bitmap->width) return Value(-3);
+    if (other->height != bitmap->height) return Value(-4);
+    auto* result = static_cast<BitmapDataObject*>(newBitmap(machine, bitmap->width, bitmap->height, true, 0));
+    bool differs = false;
+    for (int y = 0; y < bitmap->height; ++y)
+        for (int x = 0; x < bitmap->width; ++x) {
+            std::uint32_t a = bitmap->get(x, y), b = other->get(x, y), out = 0;
+            if ((a & 0xFFFFFF) != (b & 0xFFFFFF)) {
+                out = 0xFF000000;
+                for (int shift : {16, 8, 0})
+                    out |= (((a >> shift) - (b >> shift)) & 0xFF) << shift;
+            } else if ((a >> 24) != (b >> 24)) {
+                out = (((a >> 24) - (b >> 24)) & 0xFF) << 24 | 0xFFFFFF;
+            }
+            if (out) differs = true;
+            result->set(x, y, out);
+        }
+    return differs ? Value(static_cast<Object*>(result)) : Value(0);
+}
+
+Value colorTransform(Machine& machine, const Value& self, Arguments args) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.size() < 2) return Value(Void);
+    Box box;
+    if (!readBox(machine, args[0], box)) return Value(-2);
+    const ColorTransformObject* transform = asColorTransform(args[1]);
+    if (!transform) return Value(-3);
+    box = clip(box, bitmap->width, bitmap->height);
+    const auto& v = transform->values;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            std::uint32_t colour = bitmap->get(x, y), out = 0;
+            // Alpha, red, green, blue: multiplier and offset indices.
+            const int channels[4][3] = {{24, 3, 7}, {16, 0, 4}, {8, 1, 5}, {0, 2, 6}};
+            for (const auto& [shift, mul, add] : channels) {
+                double c = ((colour >> shift) & 0xFF) * v[mul] + v[add];
+                out |= static_cast<std::uint32_t>(std::clamp(std::isnan(c) ? 0.0 : std::trunc(c), 0.0, 255.0)) << shift;
+            }
+            bitmap->set(x, y, out);
+        }
+    return Value(Void);
+}
+
+int channelShift(int channel) {
+    switch (channel) {
+    case Red: return 16;
+    case Green: return 8;
+    case Blue: return 0;
+    case Alpha: return 24;
+    default: return -1;
+    }
+}
+
+Value copyChannel(Machine& machine, const Value& self, Arguments args) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.size() < 5) return Value(Void);
+    BitmapDataObject* source;
+    if (int error = readSource(args[0], source)) return Value(error);
+    Box box;
+    if (!readBox(machine, args[1], box)) return Value(-4);
+    int px, py;
+    readDestination(machine, args[2], px, py);
+    int from = channelShift(whole(machine, args[3])), to = channelShift(whole(machine, args[4]));
+    if (from < 0 || to < 0) return Value(Void);
+    if (to == 24 && !bitmap->transparent) return Value(Void);
+    std::vector<std::uint32_t> read;  // the source as it was, should it be this bitmap
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x) {
+            int sx = box.x + x, sy = box.y + y, dx = px + x, dy = py + y;
+            if (!source->contains(sx, sy) || !bitmap->contains(dx, dy)) continue;
+            read.push_back(static_cast<std::uint32_t>(sx) << 16 | static_cast<std::uint32_t>(sy));
+        }
+    std::vector<std::uint32_t> values;
+    values.reserve(read.size());
+    for (std::uint32_t at : read) values.push_back((source->get(at >> 16, at & 0xFFFF) >> from) & 0xFF);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        int sx = read[i] >> 16, sy = read[i] & 0xFFFF;
+        int dx = px + sx - box.x, dy = py + sy - box.y;
+        std::uint32_t colour = bitmap->get(dx, dy);
+        colour = (colour & ~(0xFFu << to)) | values[i] << to;
+        bitmap->set(dx, dy, colour);
+    }
+    return Value(Void);
+}
+
+Value copyPixels(Machine& machine, const Value& self, Arguments args) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.size() < 3) return Value(Void);
+    BitmapDataObject* source;
+    if (int error = readSource(args[0], source)) return Value(error);
+    Box box;
+    if (!readBox(machine, args[1], box)) return Value(-4);
+    int px, py;
+    readDestination(machine, args[2], px, py);
+    bool merge = args.size() > 5 && machine.toBoolean(args[5]);
+    std::vector<std::uint32_t> copied = source->pixels;
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x) {
+            int sx = box.x + x, sy = box.y + y, dx = px + x, dy = py + y;
+            if (!source->contains(sx, sy) || !bitmap->contains(dx, dy)) continue;
+            std::uint32_t colour = argb::unpremultiply(copied[source->index(sx, sy)]);
+            if (!source->transparent) colour |= 0xFF000000;
+            if (merge && bitmap->transparent) {
+                std::uint32_t under = bitmap->pixels[bitmap->index(dx, dy)], over = copied[source->index(sx, sy)];
+                std::uint32_t inverse = 255 - (over >> 24), out = 0;
+                for (int shift : {24, 16, 8, 0})
+                    out |= std::min<std::uint32_t>(((over >> shift) & 0xFF) + (((under >> shift) & 0xFF) * inverse + 127) / 255, 255) << shift;
+                bitmap->pixels[bitmap->index(dx, dy)] = out;
+            } else {
+                bitmap->set(dx, dy, colour);
+            }
+        }
+    return Value(Void);
+}
+
+// ---------------------------------------------------------------- tests
+
+bool passes(std::uint32_t value, const std::string& operation, std::uint32_t threshold) {
+    if (operation == "<") return value < threshold;
+    if (operation == "<=") return value <= threshold;
+    if (operation == ">") return value > threshold;
+    if (operation == ">=") return value >= threshold;
+    if (operation == "==") return value == threshold;
+    if (operation == "!=") return value != threshold;
+    return value < threshold;  // what an unknown operation does in the reference player
+}
+
+// Pixels of the source whose masked colour passes the test take the colour;
+// the others are copied from the source when asked. Answers how many passed.
+Value threshold(Machine& machine, const Value& self, Arguments args) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.size() < 5) return Value(Void);
+    BitmapDataObject* source;
+    if (int error = readSource(args[0], source)) return Value(error);
+    Box box;
+    if (!readBox(machine, args[1], box)) return Value(-4);
+    int px, py;
+    readDestination(machine, args[2], px, py);
+    std::string operation = machine.toString(args[3]);
+    std::uint32_t limit = colourOf(machine, args[4]);
+    std::uint32_t colour = args.size() > 5 ? colourOf(machine, args[5]) : 0;
+    std::uint32_t mask = args.size() > 6 ? colourOf(machine, args[6]) : 0xFFFFFFFF;
+    bool copySource = args.size() > 7 && machine.toBoolean(args[7]);
+    std::vector<std::uint32_t> copied = source->pixels;
+    int count = 0;
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x) {
+            int sx = box.x + x, sy = box.y + y, dx = px + x, dy = py + y;
+            if (!source->contains(sx, sy) || !bitmap->contains(dx, dy)) continue;
+            // The test sees the pixel as stored, premultiplied.
+            std::uint32_t stored = copied[source->index(sx, sy)];
+            if (passes(stored & mask, operation, limit & mask)) {
+                bitmap->set(dx, dy, colour);
+                ++count;
+            } else if (copySource) {
+                bitmap->pixels[bitmap->index(dx, dy)] = stored;
+            }
+        }
+    return Value(count);
+}
+
+int alphaAt(const BitmapDataObject& bitmap, int x, int y) { return static_cast<int>(bitmap.get(x, y) >> 24); }
+
+Value hitTest(Machine& machine, const Value& self, Arguments args) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.size() < 3) return Value(Void);
+    int fx, fy;
+    if (!readPoint(machine, args[0], fx, fy)) return Value(-2);
+    int firstThreshold = whole(machine, args[1]);
+    auto hits = [&](int x, int y) { return bitmap->contains(x, y) && alphaAt(*bitmap, x, y) >= firstThreshold; };
+
+    if (BitmapDataObject* other = bitmapOf(args[2])) {
+        if (!other->live()) return Value(-3);
+        int sx = 0, sy = 0;
+        if (args.size() > 3 && !readPoint(machine, args[3], sx, sy)) return Value(-4);
+        int secondThreshold = args.size() > 4 ? whole(machine, args[4]) : 1;
+        // Over the overlap of the two, in this bitmap's coordinates.
+        int left = std::max(fx, sx), top = std::max(fy, sy);
+        int right = std::min(fx + bitmap->width, sx + other->width);
+        int bottom = std::min(fy + bitmap->height, sy + other->height);
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (alphaAt(*bitmap, x - fx, y - fy) >= firstThreshold &&
+                    alphaAt(*other, x - sx, y - sy) >= secondThreshold)
+                    return Value(true);
+        return Value(false);
+    }
+    Box box;
+    if (readBox(machine, args[2], box)) {
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x = box.x; x < box.x + box.width; ++x)
+                if (hits(x - fx, y - fy)) return Value(true);
+        return Value(false);
+    }
+    int x, y;
+    if (readPoint(machine, args[2], x, y)) return Value(hits(x - fx, y - fy));
+    return Value(-3);
+}
+
+}  // namespace
+
+void installBitmapData(Machine& machine) {
+    Object* proto = machine.newObject();
+    machine.builtins().bitmapDataPrototype = proto;
+    NativeFunction* bitmapData = machine.newClass(proto, nothing, construct);
+    defineAccessor(machine, proto, "width", getWidth, nullptr, 0);
+    defineAccessor(machine, proto, "height", getHeight, nullptr, 0);
+    defineAccessor(machine, proto, "transparent", getTransparent, nullptr, 0);
+    defineAccessor(machine, proto, "rectangle", getRectangle, nullptr, 0);
+    machine.defineMethod(proto, "getPixel", getPixel);
+    machine.defineMethod(proto, "getPixel32", getPixel32);
+    machine.defineMethod(proto, "setPixel", setPixel);
+    machine.defineMethod(proto, "setPixel32", setPixel32);
+    machine.defineMethod(proto, "fillRect", fillRect);
+    machine.defineMethod(proto, "dispose", dispose);
+    machine.defineMethod(proto, "clone", clone);
+    machine.defineMethod(proto, "compare", compare);
+    machine.defineMethod(proto, "colorTransform", colorTransform);
+    machine.defineMethod(proto, "copyChannel", copyChannel);
+    machine.defineMethod(proto, "copyPixels", copyPixels);
+    machine.defineMethod(proto, "threshold", threshold);
+    machine.defineMethod(proto, "hitTest", hitTest);
+    for (auto [name, value] : {std::pair{"RED_CHANNEL", Red}, {"GREEN_CHANNEL", Green}, {"BLUE_CHANNEL", Blue},
+                               {"ALPHA_CHANNEL", Alpha}})
+        machine.define(bitmapData, name, Value(value), 0);
+    machine.define(package(machine, "flash.display"), "BitmapData", Value(static_cast<Object*>(bitmapData)));
+}
+
+}  // namespace player::script

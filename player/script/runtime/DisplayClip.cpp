@@ -115,7 +115,8 @@ std::string DisplayClip::path(bool slashForm) {
 
 void DisplayClip::gotoFrame(int frame, bool play) {
     display::MovieClip* clip = movieClip();
-    if (!clip) return;
+    // A frame before the first is no goto, and leaves the clip playing or not.
+    if (!clip || frame < 1) return;
     if (play)
         clip->play();
     else
@@ -163,6 +164,24 @@ int DisplayClip::currentFrame() {
 int DisplayClip::framesLoaded() {
     display::MovieClip* clip = movieClip();
     return clip ? clip->frameCount() : 0;
+}
+
+void DisplayClip::callFrame(Machine& machine, std::string_view frame) {
+    DisplayClip* target = this;
+    if (const std::size_t colon = frame.rfind(':'); colon != std::string_view::npos) {
+        target = dynamic_cast<DisplayClip*>(machine.resolveTarget(this, frame.substr(0, colon)));
+        frame = frame.substr(colon + 1);
+    }
+    display::MovieClip* clip = target ? target->movieClip() : nullptr;
+    if (!clip) return;
+    int number = display::frameOfLabel(clip->timeline(), frame, clip->context().namesCaseSensitive());
+    if (number == 0) {
+        const double n = machine.toNumber(Value(frame));
+        if (!std::isfinite(n) || n < 1 || n > clip->frameCount()) return;
+        number = static_cast<int>(n);
+    }
+    for (const auto& tag : clip->timeline().frames[number - 1].tags)
+        if (const auto* action = std::get_if<format::DoAction>(&tag)) machine.run(action->actions.bytes(), target);
 }
 
 bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out) {

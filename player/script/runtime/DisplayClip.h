@@ -43,6 +43,7 @@ public:
     void prevFrame() override;
     int currentFrame() override;
     int framesLoaded() override;
+    void callFrame(Machine& machine, std::string_view frame) override;
 
     bool getSpecial(Machine& machine, std::string_view name, Value& out) override;
     bool setSpecial(Machine& machine, std::string_view name, const Value& value) override;

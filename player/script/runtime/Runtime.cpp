@@ -6,6 +6,7 @@
 #include "player/script/runtime/Depths.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 
 namespace player::script::runtime {
@@ -226,7 +227,7 @@ void Runtime::queueEvent(DisplayClip* clip, const format::PlaceObject* placement
 }
 
 void Runtime::runNow(DisplayClip* clip, const format::PlaceObject* placement, std::uint32_t event) {
-    if (!placement || !(placement->allClipEvents & event)) return;
+    if (halted_ || !placement || !(placement->allClipEvents & event)) return;
     for (const format::ClipAction& action : placement->clipActions)
         if ((action.events & event) && clip->displayObject()) machine_->run(action.actions.bytes(), clip);
 }
@@ -361,11 +362,17 @@ void Runtime::runQueue() {
 }
 
 void Runtime::runTask(const Task& task) {
-    if (!task.clip || (!task.evenIfRemoved && !task.clip->displayObject())) return;
+    if (halted_ || !task.clip || (!task.evenIfRemoved && !task.clip->displayObject())) return;
+    const auto started = std::chrono::steady_clock::now();
     if (!task.code.empty())
         machine_->run(task.code, task.clip);
     else if (task.handler)
         callHandler(task.clip, task.handler);
+    // A script stopped by the time limit ends all the movie's scripts, as the
+    // reference player's answer to its slow-script question does: the movie
+    // plays on without them, and the window stays responsive.
+    if (std::chrono::steady_clock::now() - started >= std::chrono::duration<double>(machine_->timeLimit()))
+        halted_ = true;
 }
 
 void Runtime::callHandler(DisplayClip* clip, const char* name) {

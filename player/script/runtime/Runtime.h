@@ -178,6 +178,7 @@ private:
     std::set<std::pair<int, int>> initActionsRun_;  // (frame index, tag index) of the root
     std::uint64_t unnamed_ = 0;
     bool quit_ = false;
+    bool halted_ = false;  // a script ran past the time limit: no more run
     std::string quality_ = "HIGH";
     render::Point pointer_;
     struct Drag {

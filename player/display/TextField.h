@@ -21,6 +21,9 @@ public:
     // The record's border flag draws both, black on white.
     bool border = false, background = false;
     format::Rgba borderColor{0, 0, 0, 255}, backgroundColor{255, 255, 255, 255};
+    // A field bound to a variable has given the variable its text, or taken
+    // the variable's value, once.
+    bool bindingStarted = false;
 
     // Takes a (new) definition: its text, border and background.
     void define(format::EditText definition);

@@ -1,0 +1,103 @@
+#pragma once
+// The movie's built-ins that speak to the stage and its input, and their
+// state for one movie: Key (the keys held, the last one pressed, listeners),
+// Mouse (the pointer shown or hidden, listeners), Stage (its size and modes,
+// listeners), the timers of setInterval and setTimeout on the movie's clock,
+// and the edit texts bound to variables. The runtime makes one, installs it
+// and passes the window's input and each frame's end to it.
+//
+// Also installed from here: TextField and MovieClip.createTextField, Color,
+// Sound (accepts every call, plays nothing), and MovieClip's drawing methods,
+// getBounds, hitTest, localToGlobal and globalToLocal.
+
+#include "player/script/Machine.h"
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <vector>
+
+namespace player::script::runtime {
+class Runtime;
+}
+
+namespace player::script::stage {
+
+class StageScripts {
+public:
+    explicit StageScripts(runtime::Runtime& runtime);
+    StageScripts(const StageScripts&) = delete;
+    StageScripts& operator=(const StageScripts&) = delete;
+
+    // The one of the machine's runtime.
+    static StageScripts& of(Machine& machine);
+    runtime::Runtime& runtime() { return runtime_; }
+
+    // Puts every built-in of this part on the machine.
+    void install();
+
+    // ---------------------------------------------------------------- input from the window
+    // code: the key's virtual key code (as Key.getCode gives it); ascii: the
+    // character it types, 0 for none.
+    void keyDown(int code, int ascii);
+    void keyUp(int code, int ascii);
+    bool keyIsDown(int code) const;
+    int lastKeyCode() const { return lastCode_; }
+    int lastKeyAscii() const { return lastAscii_; }
+    // Tells the Mouse's listeners (onMouseDown, onMouseUp, onMouseMove).
+    void mouseEvent(std::string_view handler);
+    // Whether a script hid the pointer (Mouse.hide).
+    bool pointerHidden() const { return pointerHidden_; }
+    void setPointerHidden(bool hidden) { pointerHidden_ = hidden; }
+
+    // ---------------------------------------------------------------- each frame
+    // After the frame's scripts: the timers due before the next frame begins
+    // (the movie's clock plus one frame period), and bound texts refreshed.
+    void afterFrame();
+    // Objects the collector must keep: the timers' functions and arguments.
+    void markRoots(Marker& marker);
+
+    // ---------------------------------------------------------------- timers
+    struct Timer {
+        Value target;        // the function, or the object whose method is called
+        std::string method;  // empty: target is the function
+        std::vector<Value> arguments;
+        double interval = 0;  // milliseconds
+        double due = 0;
+        bool repeat = true;
+    };
+    int addTimer(Timer timer);
+    void removeTimer(int id);
+    // The movie's clock (getTimer), in milliseconds.
+    double now();
+
+    // Text fields bound to variables show the variable's value.
+    void refreshBoundTexts();
+
+    Object* keyObject = nullptr;
+    Object* mouseObject = nullptr;
+    Object* stageObject = nullptr;
+
+private:
+    void broadcast(Object* broadcaster, std::string_view handler);
+
+    runtime::Runtime& runtime_;
+    std::vector<bool> keys_ = std::vector<bool>(256);
+    int lastCode_ = 0, lastAscii_ = 0;
+    bool pointerHidden_ = false;
+    std::map<int, Timer> timers_;
+    int nextTimer_ = 1;
+};
+
+// The install functions of this part, each for one built-in.
+void installKey(Machine& machine);
+void installMouse(Machine& machine);
+void installStage(Machine& machine);
+void installTimers(Machine& machine);
+void installTextField(Machine& machine);
+void installColor(Machine& machine);
+void installSound(Machine& machine);
+void installClipDrawing(Machine& machine);
+void installClipGeometry(Machine& machine);
+
+}  // namespace player::script::stage

@@ -85,6 +85,13 @@ int play(HINSTANCE instance, int showCommand, const Options& options) {
                           winkit::Widen(title.bytes, title.utf8 ? winkit::Encoding::Utf8 : winkit::Encoding::Ansi));
         window = &stage;
         stage.setQuitCheck([&runtime] { return runtime.quitRequested(); });
+        stage.setKeyHandler([&runtime](bool down, int code, int ascii) {
+            if (down)
+                runtime.keyPressed(code, ascii);
+            else
+                runtime.keyReleased(code, ascii);
+        });
+        stage.setPointerHiddenCheck([&runtime] { return runtime.stage().pointerHidden(); });
         stage.play(showCommand);
         window = nullptr;
     }

@@ -163,10 +163,18 @@ LRESULT StageWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED: return 0;
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {
-            SetCursor(player_.pointerOverButton() ? hand_ : arrow_);
+            SetCursor(cursor());
             return TRUE;
         }
         return DefaultHandler(message, wParam, lParam);
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        key(message == WM_KEYDOWN || message == WM_SYSKEYDOWN, wParam, lParam);
+        // Alt and F10 keep their meaning for the window (its menu, Alt+F4).
+        if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) return DefaultHandler(message, wParam, lParam);
+        return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefaultHandler(message, wParam, lParam);
     }
@@ -201,6 +209,24 @@ void StageWindow::pointer(UINT message, LPARAM lParam) {
     updateCursor();
 }
 
+// The character comes from the keyboard's layout and the keys held now (the
+// window's WM_CHAR would come only after this key's scripts ran).
+void StageWindow::key(bool down, WPARAM virtualKey, LPARAM lParam) {
+    if (!keyHandler_) return;
+    int ascii = 0;
+    BYTE keys[256];
+    WCHAR typed[4];
+    const UINT scan = (lParam >> 16) & 0xFF;
+    if (GetKeyboardState(keys) && ToUnicode(UINT(virtualKey), scan, keys, typed, 4, 0) == 1) ascii = typed[0];
+    keyHandler_(down, int(virtualKey), ascii);
+    dirty_ = true;
+}
+
+HCURSOR StageWindow::cursor() const {
+    if (pointerHidden_ && pointerHidden_()) return nullptr;
+    return player_.pointerOverButton() ? hand_ : arrow_;
+}
+
 // Far outside the stage, so that no button keeps the pointer.
 void StageWindow::pointerLeft() {
     const format::Rect& stage = player_.stage();
@@ -214,7 +240,7 @@ void StageWindow::updateCursor() {
     ScreenToClient(Handle(), &at);
     RECT client;
     GetClientRect(Handle(), &client);
-    if (PtInRect(&client, at)) SetCursor(player_.pointerOverButton() ? hand_ : arrow_);
+    if (PtInRect(&client, at)) SetCursor(cursor());
 }
 
 void StageWindow::paint() {

@@ -33,6 +33,12 @@ public:
     // Asked after every frame and input: true closes the window (the movie
     // called fscommand quit).
     void setQuitCheck(std::function<bool()> check) { quitCheck_ = std::move(check); }
+    // Keys pressed and released in the window: the virtual key code and the
+    // character the key types (0 for none).
+    using KeyHandler = std::function<void(bool down, int code, int ascii)>;
+    void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
+    // Asked whenever the cursor is set: true hides it over the stage.
+    void setPointerHiddenCheck(std::function<bool()> check) { pointerHidden_ = std::move(check); }
     // The movie's fscommands: the whole screen without a frame, and whether
     // the stage scales with the window (otherwise it shows at its own size).
     void setFullScreen(bool on);
@@ -46,6 +52,8 @@ private:
     void paint();
     void pointer(UINT message, LPARAM lParam);
     void pointerLeft();
+    void key(bool down, WPARAM virtualKey, LPARAM lParam);
+    HCURSOR cursor() const;
     void updateCursor();
     SIZE clientSize() const;
 
@@ -59,6 +67,8 @@ private:
     HCURSOR arrow_, hand_;
     std::exception_ptr failure_;
     std::function<bool()> quitCheck_;
+    KeyHandler keyHandler_;
+    std::function<bool()> pointerHidden_;
     bool allowScale_ = true;
     bool fullScreen_ = false;
     WINDOWPLACEMENT windowed_{sizeof(WINDOWPLACEMENT)};  // where it was before the full screen

@@ -80,8 +80,11 @@ struct Runtime::Flush {
 };
 
 Runtime::Runtime(int swfVersion, Outputs outputs)
-    : outputs_(std::move(outputs)), machine_(std::make_unique<Machine>(*this, swfVersion)) {
+    : outputs_(std::move(outputs)),
+      machine_(std::make_unique<Machine>(*this, swfVersion)),
+      stage_(std::make_unique<stage::StageScripts>(*this)) {
     installMovieClip(*machine_);
+    stage_->install();
 }
 
 Runtime::~Runtime() = default;
@@ -179,6 +182,8 @@ void Runtime::endOfFrame() {
     buckets_.clear();
     inFrame_ = false;
     runQueue();
+    stage_->afterFrame();
+    settle();
     dragTo();
     collectGarbage();
 }
@@ -187,19 +192,74 @@ void Runtime::pointerMoved(double x, double y) {
     pointer_ = {x, y};
     dragTo();
     broadcastClipEvent(ev::MouseMove);
+    stage_->mouseEvent("onMouseMove");
     settle();
 }
 
 void Runtime::pointerPressed(double x, double y) {
     pointer_ = {x, y};
     broadcastClipEvent(ev::MouseDown);
+    stage_->mouseEvent("onMouseDown");
     settle();
 }
 
 void Runtime::pointerReleased(double x, double y) {
     pointer_ = {x, y};
     broadcastClipEvent(ev::MouseUp);
+    stage_->mouseEvent("onMouseUp");
     settle();
+}
+
+void Runtime::keyPressed(int code, int ascii) {
+    stage_->keyDown(code, ascii);
+    broadcastClipEvent(ev::KeyDown);
+    buttonKeyPress(code, ascii);
+    settle();
+}
+
+void Runtime::keyReleased(int code, int ascii) {
+    stage_->keyUp(code, ascii);
+    broadcastClipEvent(ev::KeyUp);
+    settle();
+}
+
+namespace {
+
+// The key as buttons' key-press conditions number it: the special keys
+// 1 to 19, the others by the character they type.
+int buttonKeyCode(int code, int ascii) {
+    switch (code) {
+    case 37: return 1;   // left
+    case 39: return 2;   // right
+    case 36: return 3;   // home
+    case 35: return 4;   // end
+    case 45: return 5;   // insert
+    case 46: return 6;   // delete
+    case 8: return 8;    // backspace
+    case 13: return 13;  // enter
+    case 38: return 14;  // up
+    case 40: return 15;  // down
+    case 33: return 16;  // page up
+    case 34: return 17;  // page down
+    case 9: return 18;   // tab
+    case 27: return 19;  // escape
+    default: return ascii >= 32 && ascii <= 126 ? ascii : 0;
+    }
+}
+
+}  // namespace
+
+void Runtime::buttonKeyPress(int code, int ascii) {
+    const int key = buttonKeyCode(code, ascii);
+    if (!player_ || key == 0) return;
+    std::vector<display::DisplayObject*> all;
+    subtree(player_->root(), all);
+    for (display::DisplayObject* object : all) {
+        if (object->kind() != display::CharacterKind::Button || !object->parent) continue;
+        const auto& button = static_cast<display::Button&>(*object);
+        for (const format::ButtonAction& action : button.definition().actions)
+            if (action.keyCode == key) sink().push_back(Task{objectFor(*button.parent), action.actions.bytes()});
+    }
 }
 
 void Runtime::broadcastClipEvent(std::uint32_t event) {
@@ -389,6 +449,7 @@ void Runtime::collectGarbage() {
     machine_->collect([this](Marker& marker) {
         for (const auto& [object, clip] : objects_) marker.mark(clip);
         for (const Task& task : queue_) marker.mark(task.clip);
+        stage_->markRoots(marker);
     });
 }
 

@@ -17,6 +17,7 @@
 #include "player/display/ScriptHost.h"
 #include "player/script/Machine.h"
 #include "player/script/runtime/DisplayClip.h"
+#include "player/script/stage/StageScripts.h"
 
 #include <array>
 #include <cstdint>
@@ -122,6 +123,14 @@ public:
     // onClipEvent code, then their handler property.
     void broadcastClipEvent(std::uint32_t event);
 
+    // Keys from the window: code is the virtual key code, ascii the
+    // character it types (0 for none). Key's listeners, the clips' keyDown
+    // and keyUp events, and buttons' key presses.
+    void keyPressed(int code, int ascii);
+    void keyReleased(int code, int ascii);
+    // Key, Mouse, Stage, timers and the other built-ins of the stage.
+    stage::StageScripts& stage() { return *stage_; }
+
 private:
     // One piece of code to run: a block of actions with a clip as this and
     // target, or a handler property of the clip called.
@@ -152,12 +161,14 @@ private:
     void runQueue();
     void runTask(const Task& task);
     void callHandler(DisplayClip* clip, const char* name);
+    void buttonKeyPress(int code, int ascii);
     void collectGarbage();
     void dragTo();
     render::Point parentPointer(const display::DisplayObject& object) const;
 
     Outputs outputs_;
     std::unique_ptr<Machine> machine_;
+    std::unique_ptr<stage::StageScripts> stage_;
     display::MoviePlayer* player_ = nullptr;
     std::unordered_map<const display::DisplayObject*, DisplayClip*> objects_;
     std::unordered_map<std::uint16_t, std::string> exportNames_;

@@ -117,8 +117,9 @@ void Interpreter::runBlock(std::span<const std::uint8_t> code, ClipObject* clip)
     if (outermost) startClock();
     Activation act;
     act.code.bytes = code;
-    Scope timeline{clip, nullptr, true};
-    act.scope = ScopeChain(ScopeChain(), &timeline);  // lives as long as the block; nothing outlives it unowned
+    // On the heap: a function the block defines keeps this scope and is
+    // called after the block has returned (handlers, timers, listeners).
+    act.scope = std::make_shared<Scope>(Scope{clip, nullptr, true});
     act.target = act.original = clip;
     act.self = Value(static_cast<Object*>(clip));
     act.registers = &globalRegisters_;

@@ -23,14 +23,10 @@ void TextField::define(format::EditText definition) {
 std::string TextField::plainText() const { return field.html ? htmlToPlain(text) : text; }
 
 TextField& addTextField(MovieClip& clip, int depth, std::string name, double x, double y, double width, double height) {
-    clip.removeAt(depth);
     auto field = std::make_unique<TextField>(clip.context(), scriptTextField(width, height), 0, depth);
     field->name = std::move(name);
     field->matrix = Matrix::translate(x, y);
-    field->parent = &clip;
-    TextField& made = *field;
-    clip.children().put(std::move(field));
-    return made;
+    return static_cast<TextField&>(clip.placeByScript(std::move(field)));
 }
 
 format::EditText scriptTextField(double width, double height) {

@@ -513,6 +513,8 @@ DisplayClip* Runtime::duplicate(DisplayClip& clip, std::string_view name, int de
     made->placement = original->placement;
     made->scriptTransformed = true;
     made->name = std::string(name);
+    // A copy shows what a script drew in the original, too.
+    static_cast<display::MovieClip&>(*made).copyDrawing(static_cast<const display::MovieClip&>(*original));
     display::DisplayObject& placed = original->parent->placeByScript(std::move(made));
     DisplayClip* object = objectFor(placed);
     copyProperties(init, object);

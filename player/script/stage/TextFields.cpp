@@ -239,10 +239,11 @@ Value createTextField(Machine& m, const Value& self, Arguments args) {
     const std::string name = m.toString(args[0]);
     const double depth = m.toNumber(args[1]);
     if (!std::isfinite(depth)) return {};
-    const auto size = [&](std::size_t n) { return std::max(0.0, toTwips(m.toNumber(args[n]))); };
+    // Whole pixels: the reference player drops the fractions.
+    const auto pixelsAt = [&](std::size_t n) { return double(m.toInt32(args[n])) * kTwipsPerPixel; };
     display::TextField& field =
-        display::addTextField(*clip, runtime::toDisplayDepth(int(depth)), name, toTwips(m.toNumber(args[2])),
-                              toTwips(m.toNumber(args[3])), size(4), size(5));
+        display::addTextField(*clip, runtime::toDisplayDepth(int(depth)), name, pixelsAt(2), pixelsAt(3),
+                              std::max(0.0, pixelsAt(4)), std::max(0.0, pixelsAt(5)));
     return Value(static_cast<Object*>(StageScripts::of(m).runtime().objectFor(field)));
 }
 

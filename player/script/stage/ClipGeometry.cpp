@@ -51,7 +51,12 @@ Value hitTest(Machine& m, const Value& self, Arguments args) {
         if (!std::isfinite(x) || !std::isfinite(y)) return Value(false);
         const bool shape = m.toBoolean(argument(args, 2));
         const display::LibraryHitTest leaves(StageScripts::of(m).runtime().player().library());
-        return Value(display::hitTestPoint(*object, {toTwips(x), toTwips(y)}, shape, leaves));
+        // The point is in the root's coordinates: a moved or turned root
+        // carries it along.
+        const display::DisplayObject* root = object;
+        while (root->parent) root = root->parent;
+        const render::Point stage = root->matrix.apply({toTwips(x), toTwips(y)});
+        return Value(display::hitTestPoint(*object, stage, shape, leaves));
     }
     display::DisplayObject* other = targetOf(m, args[0], self.asObject());
     return Value(other && display::hitTestObjects(*object, *other));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 
@@ -20,10 +21,32 @@ constexpr int kChainLimit = 256;
 constexpr int kGetterDepthLimit = 64;
 
 bool hiddenFor(const Property& p, int version) {
-    if ((p.flags & property_flag::OnlyVersion6) && version < 6) return true;
-    if ((p.flags & property_flag::OnlyVersion7) && version < 7) return true;
-    if ((p.flags & property_flag::OnlyVersion8) && version < 8) return true;
-    return false;
+    using namespace property_flag;
+    if (!(p.flags & (OnlyVersion6 | NotVersion6 | OnlyVersion7 | OnlyVersion8 | OnlyVersion9 | OnlyVersion10)))
+        return false;
+    return ((p.flags & OnlyVersion6) && version < 6) || ((p.flags & NotVersion6) && version == 6) ||
+           ((p.flags & OnlyVersion7) && version < 7) || ((p.flags & OnlyVersion8) && version < 8) ||
+           ((p.flags & OnlyVersion9) && version < 9) || ((p.flags & OnlyVersion10) && version < 10);
+}
+
+// The reference player finds a NaN equal to itself (the NaN constant equals
+// NaN) but not to the NaN a failed string conversion gives: numbers compare
+// as values, and NaNs by their bits.
+bool sameNumber(double a, double b) {
+    if (a == b) return true;
+    if (!std::isnan(a) || !std::isnan(b)) return false;
+    std::uint64_t x, y;
+    std::memcpy(&x, &a, 8);
+    std::memcpy(&y, &b, 8);
+    return x == y;
+}
+
+// What a string that is no number converts to: a NaN apart from the NaN constant's.
+double stringNaN() {
+    std::uint64_t bits = 0xFFF8000000000000ull;
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -32,7 +55,8 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 Machine::Machine(Host& host, int swfVersion) : host_(host), version_(swfVersion) {
     builtins_.objectPrototype = heap_.make<Object>(nullptr);
     builtins_.functionPrototype = heap_.make<Object>(builtins_.objectPrototype);
-    global_ = heap_.make<Object>(builtins_.objectPrototype);
+    // _global inherits nothing: it has no valueOf or toString of its own.
+    global_ = heap_.make<Object>(nullptr);
     interpreter_ = std::make_unique<Interpreter>(*this);
     installBuiltins(*this);
 }
@@ -269,37 +293,72 @@ void Machine::enumerableNames(Object* object, std::vector<std::string>& out) {
 
 // ---------------------------------------------------------------- conversions
 
+// The longest decimal number at the start of s (after spaces): version 4
+// movies read "12px" as 12 and "abc" as 0.
+static double parseNumberPrefix(std::string_view s) {
+    std::string text(s);
+    const char* start = text.c_str();
+    while (*start && isSpace(*start)) ++start;
+    const char* p = start;
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') ++p, digits = true;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') ++p, digits = true;
+    }
+    if (!digits) return 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-') ++q;
+        if (*q >= '0' && *q <= '9') {
+            while (*q >= '0' && *q <= '9') ++q;
+            p = q;
+        }
+    }
+    return std::strtod(std::string(start, p).c_str(), nullptr);
+}
+
 static double parseNumber(std::string_view s, int version) {
+    const double nan = stringNaN();
+    if (version < 5) return parseNumberPrefix(s);
     std::size_t i = 0;
     while (i < s.size() && isSpace(s[i])) ++i;
     std::string_view rest = s.substr(i);
-    if (rest.empty()) return version >= 5 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
-    // Hexadecimal, as "0x1F" (with a sign before it too).
+    while (!rest.empty() && isSpace(rest.back())) rest.remove_suffix(1);
+    if (rest.empty()) return nan;
     bool negative = false;
     std::string_view digits = rest;
-    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+    if (digits[0] == '-' || digits[0] == '+') {
         negative = digits[0] == '-';
         digits.remove_prefix(1);
     }
-    if (version >= 5 && digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    if (version >= 6 && digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
         double v = 0;
         for (char c : digits.substr(2)) {
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-            if (d < 0) return std::numeric_limits<double>::quiet_NaN();
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+            if (d < 0) return nan;
             v = v * 16 + d;
         }
         return negative ? -v : v;
     }
-    std::string text(rest);
+    // From version 6 a leading zero followed by octal digits only is octal.
+    if (version >= 6 && digits.size() > 1 && digits[0] == '0' &&
+        digits.find_first_not_of("01234567") == std::string_view::npos) {
+        double v = 0;
+        for (char c : digits) v = v * 8 + (c - '0');
+        return negative ? -v : v;
+    }
     // Only the decimal forms: no "inf", "nan" or hexadecimal floats from strtod.
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-' || isSpace(c)))
-            return std::numeric_limits<double>::quiet_NaN();
+    for (char c : rest)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return nan;
+    std::string text(rest);
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str()) return std::numeric_limits<double>::quiet_NaN();
-    while (*end && isSpace(*end)) ++end;
-    if (*end) return std::numeric_limits<double>::quiet_NaN();
+    if (end == text.c_str() || *end) return nan;
     return v;
 }
 
@@ -367,13 +426,16 @@ Value Machine::toPrimitive(const Value& value, Hint hint) {
     }
     const char* order[2] = {"valueOf", "toString"};
     if (hint == Hint::String) std::swap(order[0], order[1]);
+    bool called = false;
     for (const char* name : order) {
         Value method = get(object, name);
         if (!method.isObject() || !method.object()->asFunction()) continue;
+        called = true;
         Value result = call(method, value, {});
         if (!result.isObject()) return result;
     }
-    return value;
+    // An object with neither method (no prototype) is undefined as a primitive.
+    return called ? value : Value();
 }
 
 Object* Machine::toObject(const Value& value) {
@@ -434,7 +496,7 @@ bool Machine::strictEquals(const Value& a, const Value& b) {
     case Type::Undefined:
     case Type::Null: return true;
     case Type::Boolean: return a.boolean() == b.boolean();
-    case Type::Number: return a.number() == b.number();
+    case Type::Number: return sameNumber(a.number(), b.number());
     case Type::String: return a.string() == b.string();
     case Type::Object: return a.object() == b.object();
     }
@@ -442,6 +504,7 @@ bool Machine::strictEquals(const Value& a, const Value& b) {
 }
 
 bool Machine::looseEquals(const Value& a, const Value& b) {
+    if (a.isNumber() && b.isNumber()) return sameNumber(a.number(), b.number());
     if (a.type() == b.type()) {
         if (a.isObject() && version_ < 6) {
             // Two clips are the same clip when their paths are.
@@ -452,9 +515,12 @@ bool Machine::looseEquals(const Value& a, const Value& b) {
         return strictEquals(a, b);
     }
     if (a.isNullish() && b.isNullish()) return true;
+    // An object with no primitive form (no valueOf, no toString) equals undefined and null.
+    if (a.isNullish() && b.isObject()) return toPrimitive(b).isNullish();
+    if (b.isNullish() && a.isObject()) return toPrimitive(a).isNullish();
     if (a.isNullish() || b.isNullish()) return false;
-    if (a.isNumber() && b.isString()) return a.number() == toNumber(b);
-    if (a.isString() && b.isNumber()) return toNumber(a) == b.number();
+    if (a.isNumber() && b.isString()) return looseEquals(a, Value(toNumber(b)));
+    if (a.isString() && b.isNumber()) return looseEquals(Value(toNumber(a)), b);
     if (a.isBoolean()) return looseEquals(Value(a.boolean() ? 1.0 : 0.0), b);
     if (b.isBoolean()) return looseEquals(a, Value(b.boolean() ? 1.0 : 0.0));
     if (a.isObject() && !b.isObject()) {

@@ -27,8 +27,10 @@ namespace property_flag {
 // As ASSetPropFlags numbers them.
 inline constexpr std::uint16_t DontEnum = 1, DontDelete = 2, ReadOnly = 4;
 // Hidden from movies of a version below 6, 7, 8...: the built-ins of later
-// versions are there but invisible to older movies.
-inline constexpr std::uint16_t OnlyVersion6 = 0x80, OnlyVersion7 = 0x400, OnlyVersion8 = 0x1000;
+// versions are there but invisible to older movies. (NotVersion6 hides from
+// version 6 movies alone, as the reference player reads that bit.)
+inline constexpr std::uint16_t OnlyVersion6 = 0x80, NotVersion6 = 0x100, OnlyVersion7 = 0x400,
+                               OnlyVersion8 = 0x1000, OnlyVersion9 = 0x2000, OnlyVersion10 = 0x4000;
 }  // namespace property_flag
 
 struct Property {

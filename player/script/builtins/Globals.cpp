@@ -204,8 +204,11 @@ void installGlobals(Machine& m) {
     m.defineMethod(global, "isFinite", isFiniteFunction);
     m.defineMethod(global, "escape", escapeFunction);
     m.defineMethod(global, "unescape", unescapeFunction);
-    m.define(global, "NaN", Value(kNaN));
-    m.define(global, "Infinity", Value(std::numeric_limits<double>::infinity()));
+    // Version 4 movies have no such names: to them NaN is an undefined variable.
+    if (m.version() >= 5) {
+        m.define(global, "NaN", Value(kNaN));
+        m.define(global, "Infinity", Value(std::numeric_limits<double>::infinity()));
+    }
 
     Object* errorPrototype = m.newObject();
     m.builtins().errorPrototype = errorPrototype;

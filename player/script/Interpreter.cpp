@@ -54,6 +54,9 @@ public:
 
 ClipObject* asClip(Object* object) { return dynamic_cast<ClipObject*>(object); }
 
+// A clip or object that may be missing (no parent, an empty level): undefined then.
+Value orUndefined(Object* object) { return object ? Value(object) : Value(); }
+
 bool isDigits(std::string_view s) {
     if (s.empty()) return false;
     for (char c : s)
@@ -203,10 +206,10 @@ Value Interpreter::callScript(ScriptFunction& f, const Value& self, Arguments ar
         if (f.flags & preload::This) preloadInto(self);
         if (f.flags & preload::Arguments) preloadInto(Value(argumentsObject(act)));
         if (f.flags & preload::Super) preloadInto(Value(superObject(act)));
-        if (f.flags & preload::Root) preloadInto(Value(static_cast<Object*>(m_.host().root())));
+        if (f.flags & preload::Root) preloadInto(orUndefined(m_.host().root()));
         if (f.flags & preload::Parent) {
             ClipObject* clip = asClip(f.target);
-            preloadInto(Value(static_cast<Object*>(clip ? clip->parentClip() : nullptr)));
+            preloadInto(orUndefined(clip ? clip->parentClip() : nullptr));
         }
         if (f.flags & preload::Global) preloadInto(Value(m_.global()));
     }
@@ -279,7 +282,7 @@ Value Interpreter::lookupName(Activation& act, std::string_view name, bool& foun
     if (act.callee && !act.callee->version2 && key == "arguments") return Value(argumentsObject(act));
     bool isSpecial;
     Object* special = specialTarget(act, key, isSpecial);
-    if (isSpecial) return Value(special);
+    if (isSpecial) return orUndefined(special);
     Value out;
     if (m_.lookup(m_.global(), key, name, out)) return out;
     found = false;
@@ -287,8 +290,11 @@ Value Interpreter::lookupName(Activation& act, std::string_view name, bool& foun
 }
 
 // Splits "a.b.c" / "/a/b:c" / "a:b" into the object that holds the variable
-// and its name. False when the path names no object.
-bool Interpreter::resolvePath(Activation& act, std::string_view path, Object*& owner, std::string_view& name) {
+// and its name. False when the path names no object. A dotted path that
+// starts with a plain name is tried from each scope in turn: the first where
+// the owner exists (and, for reading, has the variable) wins.
+bool Interpreter::resolvePath(Activation& act, std::string_view path, Object*& owner, std::string_view& name,
+                              bool forSet) {
     std::size_t colon = path.rfind(':');
     if (colon != std::string_view::npos) {
         owner = targetFromPath(act, path.substr(0, colon));
@@ -296,12 +302,41 @@ bool Interpreter::resolvePath(Activation& act, std::string_view path, Object*& o
         return owner != nullptr;
     }
     std::size_t dot = path.rfind('.');
-    if (dot != std::string_view::npos && dot > 0 && dot + 1 < path.size()) {
-        owner = targetFromPath(act, path.substr(0, dot));
-        name = path.substr(dot + 1);
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 >= path.size()) return false;
+    std::string_view prefix = path.substr(0, dot);
+    name = path.substr(dot + 1);
+    std::size_t firstEnd = prefix.find_first_of("./");
+    std::string_view first = prefix.substr(0, firstEnd);
+    bool isSpecial = false;
+    std::string firstKey = m_.key(first);
+    if (firstKey != "this") specialTarget(act, firstKey, isSpecial);
+    if (firstKey == "this" || isSpecial || prefix.find('/') != std::string_view::npos || first.empty()) {
+        owner = targetFromPath(act, prefix);
         return owner != nullptr;
     }
-    return false;
+    std::string nameKey = m_.key(name);
+    auto tryFrom = [&](Object* scope) -> bool {
+        Value v;
+        if (!m_.lookup(scope, firstKey, first, v)) return false;
+        Object* at = v.asObject();
+        std::size_t i = firstEnd;
+        while (at && i != std::string_view::npos && i < prefix.size()) {
+            std::size_t end = prefix.find('.', i + 1);
+            std::string_view part = prefix.substr(i + 1, end == std::string_view::npos ? end : end - i - 1);
+            at = m_.get(Value(at), part).asObject();
+            i = end;
+        }
+        if (!at) return false;
+        Value ignored;
+        if (!forSet && !m_.lookup(at, nameKey, name, ignored)) return false;
+        owner = at;
+        return true;
+    };
+    for (const Scope* s = act.scope.get(); s; s = s->next.get()) {
+        Object* object = s->timeline ? act.target : s->object;
+        if (object && tryFrom(object)) return true;
+    }
+    return tryFrom(m_.global());
 }
 
 Object* Interpreter::targetFromPath(Activation& act, std::string_view path) {
@@ -357,7 +392,8 @@ Value Interpreter::getVariable(Activation& act, std::string_view name) {
     if (name.find_first_of(":/.") != std::string_view::npos) {
         Object* owner;
         std::string_view variable;
-        if (resolvePath(act, name, owner, variable)) return m_.get(Value(owner), variable);
+        if (resolvePath(act, name, owner, variable, false)) return m_.get(Value(owner), variable);
+        if (name.find_first_of(":/") == std::string_view::npos) return {};
         // A bare path ("/a/b", "_root.a"): the clip it names.
         if (name.find(':') == std::string_view::npos) {
             Object* clip = targetFromPath(act, name);
@@ -375,7 +411,7 @@ void Interpreter::setVariable(Activation& act, std::string_view name, const Valu
     if (name.find_first_of(":/.") != std::string_view::npos) {
         Object* owner;
         std::string_view variable;
-        if (resolvePath(act, name, owner, variable)) {
+        if (resolvePath(act, name, owner, variable, true)) {
             m_.set(owner, variable, value);
             return;
         }
@@ -971,6 +1007,12 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             std::string name = m_.toString(pop(act));
             std::string key = m_.key(name);
             bool removed = false;
+            Object* owner;
+            std::string_view variable;
+            if (name.find_first_of(":.") != std::string::npos) {
+                push(Value(resolvePath(act, name, owner, variable, false) && m_.remove(owner, variable)));
+                break;
+            }
             for (const Scope* s = act.scope.get(); s && !removed; s = s->next.get()) {
                 Object* object = s->timeline ? act.target : s->object;
                 Value ignored;

@@ -105,7 +105,7 @@ private:
     void push(Value value);
 
     Value lookupName(Activation& act, std::string_view name, bool& found);
-    bool resolvePath(Activation& act, std::string_view path, Object*& owner, std::string_view& name);
+    bool resolvePath(Activation& act, std::string_view path, Object*& owner, std::string_view& name, bool forSet);
     Object* targetFromPath(Activation& act, std::string_view path);
     Object* specialTarget(Activation& act, const std::string& key, bool& isSpecial);
     Value getProperty(Activation& act, Object* clip, int index);

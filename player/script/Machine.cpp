@@ -387,7 +387,9 @@ std::string Machine::toString(const Value& value) {
     case Type::String: return value.string();
     case Type::Object: {
         Value p = toPrimitive(value, Hint::String);
-        if (p.isObject()) return p.object()->asFunction() ? "[type Function]" : "[type Object]";
+        // Neither method gave a primitive (or there is none): the type's name.
+        if (p.isObject() || (p.isUndefined() && !hasPrimitiveMethod(value.object())))
+            return value.object()->asFunction() ? "[type Function]" : "[type Object]";
         return toString(p);
     }
     }
@@ -416,6 +418,14 @@ std::int32_t Machine::toInt32(const Value& value) {
     double m = std::fmod(std::trunc(n), 4294967296.0);
     if (m < 0) m += 4294967296.0;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(m));
+}
+
+bool Machine::hasPrimitiveMethod(Object* object) {
+    for (const char* name : {"toString", "valueOf"}) {
+        Value method = get(object, name);
+        if (method.isObject() && method.object()->asFunction()) return true;
+    }
+    return false;
 }
 
 Value Machine::toPrimitive(const Value& value, Hint hint) {

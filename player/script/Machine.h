@@ -160,8 +160,7 @@ public:
     class Interpreter& interpreter() { return *interpreter_; }
 
 private:
-    Value getWithProperty(Object* object, const std::string& key, std::string_view name, int depth);
-    void setWithProperty(Object* object, const std::string& key, std::string_view name, const Value& value);
+    bool hasPrimitiveMethod(Object* object);
     Host& host_;
     int version_;
     Heap heap_;

@@ -51,12 +51,12 @@ bool isFunction(const Value& v) { return v.isObject() && v.object()->asFunction(
 
 Value addProperty(Machine& m, const Value& self, Arguments args) {
     Object* o = self.asObject();
-    if (!o || args.size() < 2) return Value(false);
+    if (!o || args.size() < 3) return Value(false);
     std::string name = m.toString(args[0]);
     Value getter = args[1];
-    Value setter = argument(args, 2);
-    if (name.empty() || !isFunction(getter)) return Value(false);
-    if (!setter.isNull() && !setter.isUndefined() && !isFunction(setter)) return Value(false);
+    Value setter = args[2];
+    // A read-only property says so with a null setter; a missing one is refused.
+    if (name.empty() || !isFunction(getter) || (!setter.isNull() && !isFunction(setter))) return Value(false);
     Property& p = o->properties().add(m.key(name), name);
     p.value = Value();
     p.getter = getter.object();

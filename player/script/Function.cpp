@@ -6,13 +6,13 @@ namespace player::script {
 
 namespace {
 // A fresh object for `new F`: F.prototype as its __proto__, F as its
-// __constructor__ (and, for version 5 movies, its constructor).
+// __constructor__ (and, before version 7, its constructor).
 Object* newInstance(Machine& machine, Function& constructor) {
     Object* instance = machine.newObject();
     Value prototype = machine.get(&constructor, "prototype");
     instance->setPrototype(prototype.asObject());
     machine.define(instance, "__constructor__", Value(static_cast<Object*>(&constructor)));
-    if (machine.version() <= 5) machine.define(instance, "constructor", Value(static_cast<Object*>(&constructor)));
+    if (machine.version() <= 6) machine.define(instance, "constructor", Value(static_cast<Object*>(&constructor)));
     return instance;
 }
 }  // namespace

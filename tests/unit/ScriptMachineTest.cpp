@@ -161,6 +161,16 @@ std::vector<Case> valueCases() {
              .push({5, -1}).op(0x65).trace()
              .push({Null{}}).op(0x44).trace(),
          "12\n31\nNaN\n-7\n0\nnull\n"},
+        {"strings become numbers by the version's rules", 4,
+         Code().push({"12.5px", 2}).op(0x0C).trace().push({"abc", 1}).op(0x0A).trace().push({1, 0}).op(0x0D).trace(),
+         "25\n1\n#ERROR#\n"},
+        {"hexadecimal and octal strings from version 6; NaN equals itself, not a failed conversion", 6,
+         Code()
+             .push({"0x10", 16}).op(0x49).trace()
+             .push({"010", 8}).op(0x49).trace()
+             .push({"NaN"}).getVariable().push({"NaN"}).getVariable().op(0x49).trace()
+             .push({"x"}).push({"NaN"}).getVariable().op(0x49).trace(),
+         "true\ntrue\ntrue\nfalse\n"},
         {"multibyte strings count characters", 6,
          Code()
              .push({"h\xC3\xA9llo"}).op(0x31).trace()
@@ -185,6 +195,13 @@ std::vector<Case> variableCases() {
              .push({"a"}).getVariable().push({"_name"}).getMember().trace()
              .push({"/a"}).getVariable().op(0x45).trace(),
          "1\n2\na\n_level0.a\n"},
+        {"a dotted path is read from the first scope that has all of it", 6,
+         Code()
+             .push({"_global"}).getVariable().push({"p", "q", "r", "global", 1}).op(0x43).push({1}).op(0x43).setMember()
+             .push({"p", "q", "local", 1}).op(0x43).setVariable()
+             .traceVariable("p.q.r")
+             .traceVariable("p.q"),
+         "global\nlocal\n"},
         {"setTarget runs timeline actions and variables on the target", 6,
          Code().record(0x8B, {'a', 0}).push({"v", 5}).setVariable().op(0x07).record(0x8B, {0}).traceVariable("a.v"),
          "5\n"},

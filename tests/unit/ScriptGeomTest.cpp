@@ -83,7 +83,12 @@ TEST_F(Geom, MatricesComposeScaleRotateAndInvert) {
     EXPECT_EQ(after(matrix({2, 0, 0, 2, 100, 100}), "translate", {7, 11}),
               "(a=2, b=0, c=0, d=2, tx=107, ty=111)");
     EXPECT_EQ(after(matrix({1, 2, 3, 4, 5, 6}), "rotate", {0}), "(a=1, b=2, c=3, d=4, tx=5, ty=6)");
-    EXPECT_EQ(after(matrix({}), "rotate", {std::acos(-1.0) / 2}), "(a=6.12323399573677e-17, b=1, c=-1, d=6.12323399573677e-17, tx=0, ty=0)");
+    // A quarter turn: the platform's cosine of it differs in its last bits, the rest is exact.
+    Value turned = matrix({});
+    machine.callMethod(turned, "rotate", std::vector<Value>{std::acos(-1.0) / 2});
+    for (const char* field : {"a", "d"}) EXPECT_NEAR(machine.toNumber(machine.get(turned, field)), 0, 1e-15) << field;
+    EXPECT_EQ(machine.toNumber(machine.get(turned, "b")), 1);
+    EXPECT_EQ(machine.toNumber(machine.get(turned, "c")), -1);
     EXPECT_EQ(after(matrix({2, 3, 5, 7, 9, 11}), "invert", {}), "(a=-7, b=3, c=5, d=-2, tx=8, ty=-5)");
     EXPECT_EQ(after(matrix({}), "createBox", {2, 3}), "(a=NaN, b=NaN, c=NaN, d=NaN, tx=0, ty=0)");
     EXPECT_EQ(after(matrix({}), "createBox", {2, 3, 0, 4, 5}), "(a=2, b=0, c=0, d=3, tx=4, ty=5)");

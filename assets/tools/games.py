@@ -65,7 +65,9 @@ class Kit:
         self.message_box, self.score_box = message_box, score_box
         x, y, bw, bh = message_box
         self.place(self.shape([swf.box(x, y, bw, bh)], (255, 255, 255)))
-        banner = self.shape([swf.box(x, y, bw, bh)], BANNER)
+        # A clip, not a bare shape: a path naming a shape reaches the clip
+        # that holds it, so hiding "banner" would hide the whole stage.
+        banner = self.sprite([self.shape([swf.box(x, y, bw, bh)], BANNER)])
         self.place(banner, name="banner")
         self.place(self.text_field("msg", message_box, 18))
         sx, sy, sw, sh = score_box

@@ -20,6 +20,8 @@ CORPUS=$OUT/corpus
 mkdir -p "$SEEDS" "$CORPUS"
 python3 "$ROOT/tests/fuzz/make_seeds.py" "$SEEDS"
 cp "$ROOT"/assets/movies/*.swf "$ROOT"/tests/fixtures/movies/*.swf "$SEEDS"/ 2>/dev/null || true
+# Inputs that once crashed the target run again on every start.
+cp "$ROOT"/tests/fuzz/regressions/* "$SEEDS"/
 
 cd "$OUT"
 echo "fuzz: $OUT/fuzz_movie for $SECONDS_TO_RUN s (log: $OUT/fuzz.log)"

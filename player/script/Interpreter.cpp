@@ -668,7 +668,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         }
         case action::FSCommand2: {
-            int count = static_cast<int>(m_.toNumber(pop(act)));
+            int count = clampedInt(m_.toNumber(pop(act)));
             for (int i = 0; i < count && stack_.size() > act.stackBase; ++i) pop(act);
             break;
         }
@@ -847,7 +847,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         }
         case action::GetProperty: {
-            int index = static_cast<int>(m_.toNumber(pop(act)));
+            int index = clampedInt(m_.toNumber(pop(act)));
             Value t = pop(act);
             Object* clip = t.isObject() ? t.object() : targetFromPath(act, m_.toString(t));
             push(getProperty(act, clip, index));
@@ -855,7 +855,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         }
         case action::SetProperty: {
             Value value = pop(act);
-            int index = static_cast<int>(m_.toNumber(pop(act)));
+            int index = clampedInt(m_.toNumber(pop(act)));
             Value t = pop(act);
             Object* clip = t.isObject() ? t.object() : targetFromPath(act, m_.toString(t));
             setProperty(act, clip, index, value);
@@ -873,7 +873,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             Value source = pop(act);
             auto* clip = asClip(source.isObject() ? source.object() : targetFromPath(act, m_.toString(source)));
             // The action's depths count from 16384 (where placed instances end); scripts count from 0.
-            if (clip) m_.host().cloneSprite(*clip, name, m_.toInt32(depth) - 16384);
+            if (clip) m_.host().cloneSprite(*clip, name, clampedInt(m_.toNumber(depth)) - 16384);
             break;
         }
         case action::RemoveSprite: {
@@ -1317,7 +1317,7 @@ void Interpreter::gotoFrameValue(Activation& act, const Value& frame, int bias, 
         if (!c) return;
         double n = m_.toNumber(Value(std::string(text)));
         if (std::isfinite(n))
-            c->gotoFrame(static_cast<int>(n) + bias, play);
+            c->gotoFrame(clampedInt(n) + bias, play);
         else
             c->gotoLabel(text, play);
         return;
@@ -1325,7 +1325,7 @@ void Interpreter::gotoFrameValue(Activation& act, const Value& frame, int bias, 
     auto* c = asClip(clip);
     if (!c) return;
     double n = m_.toNumber(frame);
-    if (std::isfinite(n)) c->gotoFrame(static_cast<int>(n) + bias, play);
+    if (std::isfinite(n)) c->gotoFrame(clampedInt(n) + bias, play);
 }
 
 std::size_t Interpreter::skipActions(std::span<const std::uint8_t> code, std::size_t at, int count) {

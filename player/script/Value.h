@@ -4,6 +4,7 @@
 // object. Values are small and cheap to copy; strings share their bytes.
 // Objects live on the machine's heap (see Heap.h); a value only points at one.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,14 @@
 namespace player::script {
 
 class Object;
+
+// A number used as a frame, a depth, an index or a count: truncated, NaN as 0,
+// and held well inside int so that adding an offset cannot overflow.
+inline int clampedInt(double n) {
+    constexpr double limit = 1 << 30;
+    if (std::isnan(n)) return 0;
+    return static_cast<int>(std::trunc(n < -limit ? -limit : n > limit ? limit : n));
+}
 
 enum class Type : std::uint8_t { Undefined, Null, Boolean, Number, String, Object };
 

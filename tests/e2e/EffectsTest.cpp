@@ -69,6 +69,19 @@ protected:
         }
     }
 
+    bool ShowsPicture(const rig::Image& screen, const RECT& picture) const {
+        for (int y = picture.top; y < picture.bottom; ++y)
+            for (int x = picture.left; x < picture.right; ++x)
+                if (const rig::Rgb pixel = PixelAt(screen, {x, y}); pixel.green != 0 || pixel.blue != 0) return true;
+        return false;  // the background has neither green nor blue
+    }
+
+    bool ShowsEveryPicture(const rig::Image& screen) const {
+        for (const auto& tile : Tiles)
+            if (!ShowsPicture(screen, PictureRect(tile))) return false;
+        return true;
+    }
+
     bool SomethingStarted() const {
         return std::filesystem::exists(ProjectorImage()) || FindWindowW(L"JatekokPlayer", nullptr) ||
                rig::FindWindowOf(launcher_->Id(), {.className = L"#32770"});
@@ -89,7 +102,14 @@ TEST_F(Effects, PaintDrawsTheBackgroundAroundThePicturesAndFadesInTo252) {
     EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA)) << "a colour key is set";
     ASSERT_EQ(rig::WindowRect(window_).bottom - rig::WindowRect(window_).top, OuterHeight);
 
-    const rig::Image first = rig::Screenshot();
+    // The picture controls paint after the window's own paint, so wait for them.
+    rig::Image first = rig::Screenshot();
+    ASSERT_TRUE(rig::WaitUntil(
+        [&] {
+            first = rig::Screenshot();
+            return ShowsEveryPicture(first);
+        },
+        5s));
     first.SavePng(L"effects-first-paint.png");
     ASSERT_NO_FATAL_FAILURE(ExpectBackgroundMargins(first));
 
@@ -112,15 +132,11 @@ TEST_F(Effects, PaintDrawsTheBackgroundAroundThePicturesAndFadesInTo252) {
     for (const auto& tile : Tiles) {
         SCOPED_TRACE("picture at " + std::to_string(tile.picture.x) + "," + std::to_string(tile.picture.y));
         const RECT picture = PictureRect(tile);
-        bool showsPicture = false;  // the background has neither green nor blue
-        for (int y = picture.top; y < picture.bottom; ++y) {
-            for (int x = picture.left; x < picture.right; ++x) {
-                const rig::Rgb now = PixelAt(repainted, {x, y});
-                ASSERT_EQ(now, PixelAt(first, {x, y})) << "the repaint changed client pixel " << x << "," << y;
-                showsPicture = showsPicture || now.green != 0 || now.blue != 0;
-            }
-        }
-        EXPECT_TRUE(showsPicture) << "the background covers the picture";
+        for (int y = picture.top; y < picture.bottom; ++y)
+            for (int x = picture.left; x < picture.right; ++x)
+                ASSERT_EQ(PixelAt(repainted, {x, y}), PixelAt(first, {x, y}))
+                    << "the repaint changed client pixel " << x << "," << y;
+        EXPECT_TRUE(ShowsPicture(repainted, picture)) << "the background covers the picture";
     }
 }
 

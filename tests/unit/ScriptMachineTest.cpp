@@ -374,7 +374,14 @@ TEST(ScriptMachine, LimitsEndTheBlockAndTheMovieGoesOn) {
     Code deepStack = Code().label("top").push({1}).jump("top");
     Code unfinished = Code().push({"before"}).trace().op(0x96).op(0x20).op(0x00).op(0x00);
     Code wildJump = Code().record(0x99, {0x00, 0x40}).push({"after"}).trace();
-    for (const Code* code : {&forever, &recurse, &deepStack, &unfinished, &wildJump}) movie.run(*code);
+    // Property numbers, frames and depths that are no int: NaN, and far out of range.
+    Code oddNumbers = Code()
+                          .op(0x23)
+                          .push({"a", 1e300}).op(0x22).pop()
+                          .push({"a", -1e300, 5}).op(0x23)
+                          .push({1e300}).record(0x9F, {1})
+                          .push({"a", "b", -1e300}).op(0x24);
+    for (const Code* code : {&forever, &recurse, &deepStack, &unfinished, &wildJump, &oddNumbers}) movie.run(*code);
     movie.run(Code().push({"still running"}).trace());
     EXPECT_EQ(joined(movie.host.lines), "before\nstill running\n");
 }

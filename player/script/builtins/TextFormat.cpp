@@ -76,7 +76,7 @@ Value converted(Machine& machine, Kind kind, const Value& value, bool constructi
         Object* list = value.asObject();
         if (!list) return Value::null();
         std::vector<Value> stops;
-        auto count = static_cast<std::size_t>(std::max(0.0, machine.toNumber(machine.get(list, "length"))));
+        auto count = static_cast<std::size_t>(std::max(0, clampedInt(machine.toNumber(machine.get(list, "length")))));
         for (std::size_t i = 0; i < count && i < 4096; ++i)
             stops.emplace_back(machine.toInt32(machine.get(list, std::to_string(i))));
         return Value(machine.newArray(std::move(stops)));

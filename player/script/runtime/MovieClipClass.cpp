@@ -35,11 +35,11 @@ void gotoFrame(Machine& machine, const Value& self, Arguments args, bool play) {
         }
         if (clip->gotoLabel(text, play)) return;
         const double n = machine.toNumber(Value(text));
-        if (std::isfinite(n)) clip->gotoFrame(static_cast<int>(n), play);
+        if (std::isfinite(n)) clip->gotoFrame(clampedInt(n), play);
         return;
     }
     const double n = machine.toNumber(frame);
-    if (std::isfinite(n)) clip->gotoFrame(static_cast<int>(n), play);
+    if (std::isfinite(n)) clip->gotoFrame(clampedInt(n), play);
 }
 
 Value gotoAndPlay(Machine& machine, const Value& self, Arguments args) {
@@ -92,7 +92,7 @@ Value getInstanceAtDepth(Machine& machine, const Value& self, Arguments args) {
     if (!clip || args.empty()) return {};
     const double depth = machine.toNumber(args[0]);
     if (!std::isfinite(depth)) return {};
-    display::DisplayObject* child = clip->children().at(toDisplayDepth(static_cast<int>(depth)));
+    display::DisplayObject* child = clip->children().at(toDisplayDepth(clampedInt(depth)));
     if (!child) return {};
     return Value(static_cast<Object*>(runtimeOf(machine).objectFor(*child)));
 }

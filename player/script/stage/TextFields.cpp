@@ -242,7 +242,7 @@ Value createTextField(Machine& m, const Value& self, Arguments args) {
     // Whole pixels: the reference player drops the fractions.
     const auto pixelsAt = [&](std::size_t n) { return double(m.toInt32(args[n])) * kTwipsPerPixel; };
     display::TextField& field =
-        display::addTextField(*clip, runtime::toDisplayDepth(int(depth)), name, pixelsAt(2), pixelsAt(3),
+        display::addTextField(*clip, runtime::toDisplayDepth(clampedInt(depth)), name, pixelsAt(2), pixelsAt(3),
                               std::max(0.0, pixelsAt(4)), std::max(0.0, pixelsAt(5)));
     return Value(static_cast<Object*>(StageScripts::of(m).runtime().objectFor(field)));
 }

@@ -93,10 +93,10 @@ def read_cases(path):
     for number, line in enumerate(lines, 1):
         where = f"{os.path.basename(path)}:{number}"
         words = line.strip().split()
+        if line.strip().startswith("@#"):
+            continue
         if case is not None and case.expect is not None and not (words and words[0] == "@case"):
             case.expect.append(line)
-            continue
-        if line.strip().startswith("@#"):
             continue
         if not words or not words[0].startswith("@"):
             if line.strip():

@@ -499,9 +499,29 @@ def damaged():
     ]
 
 
+def runaway_script():
+    # Frame 1's script jumps to itself forever; the movie allows its scripts one second.
+    forever = swf.action_record(0x99, struct.pack("<h", -5))
+    frames = [
+        (swf.script_limits(0, 1) + solid(1, RED, swf.box(0, 0, 40, 40))
+         + swf.place_object2(1, 1, Matrix.translate(30, 30)) + swf.do_action(forever)),
+        swf.place_object2(1, cxform=ColorTransform(mult=(0, 0, 0, 1), add=(0, 0, 255, 0)), move=True),
+    ]
+    data = swf.movie(7, (100, 100), 12, frames, background=WHITE)
+    return Fixture(
+        "runaway_script.swf",
+        "Frame 1 places a red square at (30, 30)-(70, 70) and runs a script that jumps to itself "
+        "forever; a ScriptLimits tag gives scripts one second. The script is stopped and the "
+        "timeline goes on: frame 2 turns the square blue (PlaceObject2 move with a colour "
+        "transform), and the two frames loop. Version 7.",
+        data,
+        [Probe(50, 50, RED, frames=1, why="frame 1 drawn once its script is stopped"),
+         Probe(50, 50, BLUE, frames=2, why="the timeline went on to frame 2")])
+
+
 FIXTURES = [solid_square, linear_gradient, radial_gradients, curve, shared_edge, bitmap_fill, mask,
             sprite, morph, button, button_version1, text, timeline, color_transform, jpeg, strokes,
-            bitmap_formats]
+            bitmap_formats, runaway_script]
 
 README_HEAD = """# Player test movies
 

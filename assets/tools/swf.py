@@ -45,6 +45,7 @@ DEFINE_MORPH_SHAPE = 46       # 3
 DEFINE_FONT2 = 48             # 3
 EXPORT_ASSETS = 56            # 5
 DO_INIT_ACTION = 59           # 6
+SCRIPT_LIMITS = 65            # 7
 FILE_ATTRIBUTES = 69          # 8, and then it must be the first tag
 PLACE_OBJECT3 = 70            # 8
 DEFINE_FONT3 = 75             # 8
@@ -303,6 +304,11 @@ def action_record(code, payload=b""):
 def do_action(actions):
     """DoAction from assembled action records."""
     return tag(DO_ACTION, actions + b"\0")
+
+
+def script_limits(max_recursion_depth, timeout_seconds):
+    """ScriptLimits: the deepest recursion and the longest a script may run (0: the player's own)."""
+    return tag(SCRIPT_LIMITS, struct.pack("<HH", max_recursion_depth, timeout_seconds))
 
 
 def do_init_action(sprite_id, actions):

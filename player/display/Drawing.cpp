@@ -9,23 +9,10 @@ namespace {
 
 bool samePoint(render::Point a, render::Point b) { return a.x == b.x && a.y == b.y; }
 
-void include(render::Rect& box, bool& any, render::Point p, double margin) {
-    const render::Rect point{p.x - margin, p.y - margin, p.x + margin, p.y + margin};
-    if (!any) {
-        box = point;
-        any = true;
-        return;
-    }
-    box.xMin = std::min(box.xMin, point.xMin);
-    box.yMin = std::min(box.yMin, point.yMin);
-    box.xMax = std::max(box.xMax, point.xMax);
-    box.yMax = std::max(box.yMax, point.yMax);
-}
-
 // The ends, and for a curve the point of each axis where it turns back.
 void includeEdge(render::Rect& box, bool& any, const render::Edge& e, double margin) {
-    include(box, any, e.from, margin);
-    include(box, any, e.to, margin);
+    render::include(box, any, e.from, margin);
+    render::include(box, any, e.to, margin);
     if (!e.curved) return;
     const auto at = [&](double t) {
         const double u = 1 - t;
@@ -37,7 +24,7 @@ void includeEdge(render::Rect& box, bool& any, const render::Edge& e, double mar
         return d == 0 ? -1.0 : (a - c) / d;
     };
     for (const double t : {turn(e.from.x, e.control.x, e.to.x), turn(e.from.y, e.control.y, e.to.y)})
-        if (t > 0 && t < 1) include(box, any, at(t), margin);
+        if (t > 0 && t < 1) render::include(box, any, at(t), margin);
 }
 
 }  // namespace

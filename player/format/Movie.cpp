@@ -52,6 +52,7 @@ enum TagCode : std::uint16_t {
     kExportAssets = 56,
     kDoInitAction = 59,
     kDefineFontInfo2 = 62,
+    kScriptLimits = 65,
     kPlaceObject3 = 70,
     kDefineFont3 = 75,
     kDefineShape4 = 83,
@@ -96,6 +97,7 @@ std::string tagName(std::uint16_t code) {
     case kExportAssets: return "ExportAssets";
     case kDoInitAction: return "DoInitAction";
     case kDefineFontInfo2: return "DefineFontInfo2";
+    case kScriptLimits: return "ScriptLimits";
     case kPlaceObject3: return "PlaceObject3";
     case kDefineFont3: return "DefineFont3";
     case kDefineShape4: return "DefineShape4";
@@ -162,6 +164,14 @@ private:
             const SetBackgroundColor color{tag.rgb()};
             if (root && !movie_.background) movie_.background = color.color;
             frame.tags.push_back(color);
+            return true;
+        }
+        case kScriptLimits: {
+            if (!root) return false;
+            ScriptLimits limits;
+            limits.maxRecursionDepth = tag.u16();
+            limits.timeoutSeconds = tag.u16();
+            if (!movie_.scriptLimits) movie_.scriptLimits = limits;
             return true;
         }
         case kDoInitAction: {

@@ -498,6 +498,12 @@ struct Export {
     std::string name;
 };
 
+// What the movie asks of its scripts' limits; 0 leaves the player's own.
+struct ScriptLimits {
+    std::uint16_t maxRecursionDepth = 0;
+    std::uint16_t timeoutSeconds = 0;
+};
+
 struct Movie {
     Header header;
     // The first SetBackgroundColor of the root timeline (it also stays in its frame).
@@ -505,6 +511,7 @@ struct Movie {
     std::unordered_map<CharacterId, Character> dictionary;  // the first definition of an id wins
     Timeline root;
     std::vector<Export> exports;  // ExportAssets, in file order
+    std::optional<ScriptLimits> scriptLimits;  // the root's first ScriptLimits
     // Tags read but not kept (unknown or not played: sounds, metadata...), by code, with how many.
     std::map<std::uint16_t, std::uint32_t> skippedTags;
     bool truncated = false;  // the tag stream ended before its End tag

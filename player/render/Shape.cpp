@@ -10,18 +10,6 @@ namespace {
 
 Edge reversed(const Edge& e) { return {e.to, e.control, e.from, e.curved}; }
 
-void include(Rect& r, bool& any, Point p) {
-    if (!any) {
-        r = {p.x, p.y, p.x, p.y};
-        any = true;
-        return;
-    }
-    r.xMin = std::min(r.xMin, p.x);
-    r.yMin = std::min(r.yMin, p.y);
-    r.xMax = std::max(r.xMax, p.x);
-    r.yMax = std::max(r.yMax, p.y);
-}
-
 // Tolerance of hit tests in twips: far below what a pointer can tell apart.
 constexpr double kHitTolerance = 1;
 

@@ -9,6 +9,7 @@
 // meet without a gap. A new pair of style arrays starts a new group; a group's
 // strokes are drawn after its fills, and groups in order.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,21 @@ struct Rect {
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     bool empty() const { return xMax <= xMin || yMax <= yMin; }
 };
+
+// Grows box (not yet set while any is false) to take in the square of
+// half-side margin around p.
+inline void include(Rect& box, bool& any, Point p, double margin = 0) {
+    const Rect point{p.x - margin, p.y - margin, p.x + margin, p.y + margin};
+    if (!any) {
+        box = point;
+        any = true;
+        return;
+    }
+    box.xMin = std::min(box.xMin, point.xMin);
+    box.yMin = std::min(box.yMin, point.yMin);
+    box.xMax = std::max(box.xMax, point.xMax);
+    box.yMax = std::max(box.yMax, point.yMax);
+}
 
 struct Edge {
     Point from, control, to;  // twips; control is only read when curved

@@ -20,7 +20,6 @@ namespace {
 // storage never moves (arguments are passed as spans into it).
 constexpr std::size_t kStackLimit = 1 << 16;
 // Script function calls in progress, as the reference player allows.
-constexpr int kRecursionLimit = 256;
 // with and try blocks nested in one another (each is a C++ frame).
 constexpr int kNestingLimit = 64;
 // A jump, a return or damaged code: the block ends.
@@ -163,7 +162,7 @@ Value Interpreter::callScript(ScriptFunction& f, const Value& self, Arguments ar
         } reset{running_};
         return callScript(f, self, args);
     }
-    if (depth_ >= kRecursionLimit) throw ScriptAbort{"recursion limit"};
+    if (depth_ >= m_.recursionLimit()) throw ScriptAbort{"recursion limit"};
     Counter level(depth_);
     if (f.closures < 0) f.closures = definesFunctions(f.body.bytes) ? 1 : 0;
 

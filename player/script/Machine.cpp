@@ -4,6 +4,7 @@
 #include "player/script/Strings.h"
 #include "player/script/builtins/Install.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -410,6 +411,11 @@ bool Machine::toBoolean(const Value& value) const {
     case Type::Object: return true;
     }
     return false;
+}
+
+void Machine::applyMovieLimits(int recursionLimit, int seconds) {
+    if (recursionLimit > 0) recursionLimit_ = std::min(recursionLimit, kDefaultRecursionLimit);
+    if (seconds > 0) timeLimit_ = std::min<double>(seconds, kDefaultTimeLimit);
 }
 
 std::int32_t Machine::toInt32(const Value& value) {

@@ -97,6 +97,16 @@ public:
     // Stops a runaway script: the action block running longer ends.
     void setTimeLimit(double seconds) { timeLimit_ = seconds; }
     double timeLimit() const { return timeLimit_; }
+    // Script function calls nested deeper than this end the block.
+    void setRecursionLimit(int calls) { recursionLimit_ = calls; }
+    int recursionLimit() const { return recursionLimit_; }
+    // The limits a movie may ask for (its ScriptLimits tag): tighter ones
+    // are taken, looser ones held to these, so that a runaway script never
+    // keeps the window from answering longer than usual, nor recursion
+    // goes deeper than the native stack has room for. 0 keeps the default.
+    static constexpr double kDefaultTimeLimit = 10;
+    static constexpr int kDefaultRecursionLimit = 256;
+    void applyMovieLimits(int recursionLimit, int seconds);
 
     // ---------------------------------------------------------------- properties
     // The name as properties are keyed: case-folded before version 7.
@@ -166,7 +176,8 @@ private:
     Heap heap_;
     Object* global_ = nullptr;
     Builtins builtins_;
-    double timeLimit_ = 10;
+    double timeLimit_ = kDefaultTimeLimit;
+    int recursionLimit_ = kDefaultRecursionLimit;
     std::unordered_map<std::string, Object*> registeredClasses_;
     std::unique_ptr<class Interpreter> interpreter_;
 };

@@ -292,6 +292,23 @@ TEST_F(PlayerWindowTest, ResizedWindowScalesTheStageAndThePointer) {
     EXPECT_EQ(AwaitColour(at(100, 100), red), red) << "up again, off the scaled hit area";
 }
 
+// A script that never ends is stopped by the time limit: the movie then
+// plays on, drawn in its window, and the close box ends the player.
+TEST_F(PlayerWindowTest, RunawayScriptStopsAndTheWindowDrawsAndCloses) {
+    HWND window = Open("runaway_script.swf");  // frame 1 loops forever; scripts may run a second
+    ASSERT_NE(window, nullptr);
+    const RECT client = rig::ClientRect(window);
+    const POINT square{client.left + 50, client.top + 50};
+    const rig::Rgb blue{0, 0, 255};
+    EXPECT_TRUE(rig::WaitUntil([&] { return rig::Screenshot().Pixel(square.x, square.y) == blue; }, 20s))
+        << "the timeline did not go on to frame 2";
+
+    const POINT box = rig::CloseBoxPoint(window);
+    rig::Click(box.x, box.y);
+    ASSERT_TRUE(player_->Wait(10s)) << "the close box did not end the player";
+    EXPECT_EQ(player_->ExitCode(), 0u);
+}
+
 TEST_F(PlayerImage, ShowsEachKindOfMovieInAWindowOfItsStageSize) {
     struct Case {
         const char* movie;

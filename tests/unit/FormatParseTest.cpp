@@ -470,7 +470,8 @@ TEST(FormatTimeline, FramesSpritesAndTheirTags) {
                     tag(28, u16(1)) + tag(43, raw("in\0")) + showFrame() + end());
     const Bytes frame1 = tag(9, raw("\x10\x20\x30")) + tag(43, raw("first\0\x01")) + tag(12, raw("\x07\0")) +
                          tag(59, u16(2) + raw("\x06\0")) + tag(5, u16(1) + u16(4)) + tag(777, raw("??"));
-    const Bytes frame2 = tag(9, raw("\x40\x50\x60")) + tag(56, u16(2) + u16(2) + raw("Clip\0") + u16(1) + raw("Box\0"));
+    const Bytes frame2 = tag(9, raw("\x40\x50\x60")) + tag(56, u16(2) + u16(2) + raw("Clip\0") + u16(1) + raw("Box\0")) +
+                         tag(65, u16(100) + u16(3)) + tag(65, u16(9) + u16(9));
     const Movie m = parseTags(
         6, shape + otherShape + sprite + frame1 + showFrame() + frame2 + showFrame() + tag(43, raw("last\0")));
     ASSERT_TRUE(m.problems.empty()) << m.problems.front();
@@ -496,6 +497,10 @@ TEST(FormatTimeline, FramesSpritesAndTheirTags) {
     ASSERT_EQ(m.exports.size(), 2u);
     EXPECT_EQ(m.exports[1].id, 1);
     EXPECT_EQ(m.exports[1].name, "Box");
+    ASSERT_TRUE(m.scriptLimits);
+    EXPECT_EQ(std::make_pair(m.scriptLimits->maxRecursionDepth, m.scriptLimits->timeoutSeconds),
+              std::make_pair(std::uint16_t{100}, std::uint16_t{3}))
+        << "the first ScriptLimits counts";
 
     const Sprite& s = only<Sprite>(m, 2);
     EXPECT_EQ(s.timeline.declaredFrameCount, 3);

@@ -386,6 +386,26 @@ TEST(ScriptMachine, LimitsEndTheBlockAndTheMovieGoesOn) {
     EXPECT_EQ(joined(movie.host.lines), "before\nstill running\n");
 }
 
+// A movie may tighten the limits, never loosen them past the player's own.
+TEST(ScriptMachine, MovieLimitsTightenButNeverLoosen) {
+    Movie movie(7);
+    movie.machine.applyMovieLimits(4, 1);
+    EXPECT_EQ(movie.machine.timeLimit(), 1);
+    Code countdown = Code()
+                         .function("f", {"n"}, Code().push({"n"}).getVariable().trace()
+                                                  .push({"n"}).getVariable().op(0x51)
+                                                  .push({1, "f"}).callFunction().pop())
+                         .push({5, 1, "f"}).callFunction();
+    movie.run(countdown);
+    EXPECT_EQ(joined(movie.host.lines), "5\n4\n3\n") << "the block and three calls deep, then the block ends";
+
+    movie.machine.applyMovieLimits(60000, 60000);
+    EXPECT_EQ(movie.machine.recursionLimit(), Machine::kDefaultRecursionLimit);
+    EXPECT_EQ(movie.machine.timeLimit(), Machine::kDefaultTimeLimit);
+    movie.machine.applyMovieLimits(0, 0);  // the player's own, as they were
+    EXPECT_EQ(movie.machine.recursionLimit(), Machine::kDefaultRecursionLimit);
+}
+
 TEST(ScriptMachine, CollectionKeepsReachableObjectsOnly) {
     Movie movie(6);
     movie.run(Code()

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace player::script {
@@ -306,25 +307,50 @@ int channelShift(int channel) {
     }
 }
 
-Value copyChannel(Machine& machine, const Value& self, Arguments args) {
-    BitmapDataObject* bitmap = liveBitmap(self);
-    if (!bitmap || args.size() < 5) return Value(Void);
-    BitmapDataObject* source;
-    if (int error = readSource(args[0], source)) return Value(error);
+// What the copying methods share: this bitmap, the source, the source's
+// rectangle and the point where it lands.
+struct CopyArea {
+    BitmapDataObject* bitmap = nullptr;
+    BitmapDataObject* source = nullptr;
     Box box;
-    if (!readBox(machine, args[1], box)) return Value(-4);
-    int px, py;
-    readDestination(machine, args[2], px, py);
+    int px = 0, py = 0;
+
+    // visit(sx, sy, dx, dy) for each pixel that lies inside both bitmaps.
+    template <class Visit>
+    void forEach(Visit&& visit) const {
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x) {
+                const int sx = box.x + x, sy = box.y + y, dx = px + x, dy = py + y;
+                if (source->contains(sx, sy) && bitmap->contains(dx, dy)) visit(sx, sy, dx, dy);
+            }
+    }
+};
+
+// Reads the source, rectangle and point arguments; when they make no area,
+// the answer the method gives the script instead.
+std::optional<Value> readCopyArea(Machine& machine, const Value& self, Arguments args, std::size_t needed,
+                                  CopyArea& area) {
+    area.bitmap = liveBitmap(self);
+    if (!area.bitmap || args.size() < needed) return Value(Void);
+    if (int error = readSource(args[0], area.source)) return Value(error);
+    if (!readBox(machine, args[1], area.box)) return Value(-4);
+    readDestination(machine, args[2], area.px, area.py);
+    return std::nullopt;
+}
+
+Value copyChannel(Machine& machine, const Value& self, Arguments args) {
+    CopyArea area;
+    if (auto answer = readCopyArea(machine, self, args, 5, area)) return *answer;
+    BitmapDataObject *bitmap = area.bitmap, *source = area.source;
+    const Box& box = area.box;
+    const int px = area.px, py = area.py;
     int from = channelShift(whole(machine, args[3])), to = channelShift(whole(machine, args[4]));
     if (from < 0 || to < 0) return Value(Void);
     if (to == 24 && !bitmap->transparent) return Value(Void);
     std::vector<std::uint32_t> read;  // the source as it was, should it be this bitmap
-    for (int y = 0; y < box.height; ++y)
-        for (int x = 0; x < box.width; ++x) {
-            int sx = box.x + x, sy = box.y + y, dx = px + x, dy = py + y;
-            if (!source->contains(sx, sy) || !bitmap->contains(dx, dy)) continue;
-            read.push_back(static_cast<std::uint32_t>(sx) << 16 | static_cast<std::uint32_t>(sy));
-        }
+    area.forEach([&](int sx, int sy, int, int) {
+        read.push_back(static_cast<std::uint32_t>(sx) << 16 | static_cast<std::uint32_t>(sy));
+    });
     std::vector<std::uint32_t> values;
     values.reserve(read.size());
     for (std::uint32_t at : read) values.push_back((source->get(at >> 16, at & 0xFFFF) >> from) & 0xFF);
@@ -339,32 +365,24 @@ Value copyChannel(Machine& machine, const Value& self, Arguments args) {
 }
 
 Value copyPixels(Machine& machine, const Value& self, Arguments args) {
-    BitmapDataObject* bitmap = liveBitmap(self);
-    if (!bitmap || args.size() < 3) return Value(Void);
-    BitmapDataObject* source;
-    if (int error = readSource(args[0], source)) return Value(error);
-    Box box;
-    if (!readBox(machine, args[1], box)) return Value(-4);
-    int px, py;
-    readDestination(machine, args[2], px, py);
+    CopyArea area;
+    if (auto answer = readCopyArea(machine, self, args, 3, area)) return *answer;
+    BitmapDataObject *bitmap = area.bitmap, *source = area.source;
     bool merge = args.size() > 5 && machine.toBoolean(args[5]);
     std::vector<std::uint32_t> copied = source->pixels;
-    for (int y = 0; y < box.height; ++y)
-        for (int x = 0; x < box.width; ++x) {
-            int sx = box.x + x, sy = box.y + y, dx = px + x, dy = py + y;
-            if (!source->contains(sx, sy) || !bitmap->contains(dx, dy)) continue;
-            std::uint32_t colour = argb::unpremultiply(copied[source->index(sx, sy)]);
-            if (!source->transparent) colour |= 0xFF000000;
-            if (merge && bitmap->transparent) {
-                std::uint32_t under = bitmap->pixels[bitmap->index(dx, dy)], over = copied[source->index(sx, sy)];
-                std::uint32_t inverse = 255 - (over >> 24), out = 0;
-                for (int shift : {24, 16, 8, 0})
-                    out |= std::min<std::uint32_t>(((over >> shift) & 0xFF) + (((under >> shift) & 0xFF) * inverse + 127) / 255, 255) << shift;
-                bitmap->pixels[bitmap->index(dx, dy)] = out;
-            } else {
-                bitmap->set(dx, dy, colour);
-            }
+    area.forEach([&](int sx, int sy, int dx, int dy) {
+        std::uint32_t colour = argb::unpremultiply(copied[source->index(sx, sy)]);
+        if (!source->transparent) colour |= 0xFF000000;
+        if (merge && bitmap->transparent) {
+            std::uint32_t under = bitmap->pixels[bitmap->index(dx, dy)], over = copied[source->index(sx, sy)];
+            std::uint32_t inverse = 255 - (over >> 24), out = 0;
+            for (int shift : {24, 16, 8, 0})
+                out |= std::min<std::uint32_t>(((over >> shift) & 0xFF) + (((under >> shift) & 0xFF) * inverse + 127) / 255, 255) << shift;
+            bitmap->pixels[bitmap->index(dx, dy)] = out;
+        } else {
+            bitmap->set(dx, dy, colour);
         }
+    });
     return Value(Void);
 }
 
@@ -383,14 +401,9 @@ bool passes(std::uint32_t value, const std::string& operation, std::uint32_t thr
 // Pixels of the source whose masked colour passes the test take the colour;
 // the others are copied from the source when asked. Answers how many passed.
 Value threshold(Machine& machine, const Value& self, Arguments args) {
-    BitmapDataObject* bitmap = liveBitmap(self);
-    if (!bitmap || args.size() < 5) return Value(Void);
-    BitmapDataObject* source;
-    if (int error = readSource(args[0], source)) return Value(error);
-    Box box;
-    if (!readBox(machine, args[1], box)) return Value(-4);
-    int px, py;
-    readDestination(machine, args[2], px, py);
+    CopyArea area;
+    if (auto answer = readCopyArea(machine, self, args, 5, area)) return *answer;
+    BitmapDataObject *bitmap = area.bitmap, *source = area.source;
     std::string operation = machine.toString(args[3]);
     std::uint32_t limit = colourOf(machine, args[4]);
     std::uint32_t colour = args.size() > 5 ? colourOf(machine, args[5]) : 0;
@@ -398,19 +411,16 @@ Value threshold(Machine& machine, const Value& self, Arguments args) {
     bool copySource = args.size() > 7 && machine.toBoolean(args[7]);
     std::vector<std::uint32_t> copied = source->pixels;
     int count = 0;
-    for (int y = 0; y < box.height; ++y)
-        for (int x = 0; x < box.width; ++x) {
-            int sx = box.x + x, sy = box.y + y, dx = px + x, dy = py + y;
-            if (!source->contains(sx, sy) || !bitmap->contains(dx, dy)) continue;
-            // The test sees the pixel as stored, premultiplied.
-            std::uint32_t stored = copied[source->index(sx, sy)];
-            if (passes(stored & mask, operation, limit & mask)) {
-                bitmap->set(dx, dy, colour);
-                ++count;
-            } else if (copySource) {
-                bitmap->pixels[bitmap->index(dx, dy)] = stored;
-            }
+    area.forEach([&](int sx, int sy, int dx, int dy) {
+        // The test sees the pixel as stored, premultiplied.
+        std::uint32_t stored = copied[source->index(sx, sy)];
+        if (passes(stored & mask, operation, limit & mask)) {
+            bitmap->set(dx, dy, colour);
+            ++count;
+        } else if (copySource) {
+            bitmap->pixels[bitmap->index(dx, dy)] = stored;
         }
+    });
     return Value(count);
 }
 

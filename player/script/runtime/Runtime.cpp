@@ -92,6 +92,8 @@ Runtime::~Runtime() = default;
 void Runtime::attach(display::MoviePlayer& player) {
     player_ = &player;
     for (const format::Export& entry : player.movie().exports) exportNames_.try_emplace(entry.id, entry.name);
+    if (const auto& limits = player.movie().scriptLimits)
+        machine_->applyMovieLimits(limits->maxRecursionDepth, limits->timeoutSeconds);
 }
 
 DisplayClip* Runtime::objectIfAny(const display::DisplayObject& object) const {

@@ -1,8 +1,9 @@
 // A stand-in game played to its end as a person plays it: a click on the
 // Piskvorky tile, then clicks on the board in the player's window until the
-// message line shows the win on its banner. The board's places and colours
-// are written out here from assets/movies/README.md, so that the test checks
-// the movie against what it says.
+// message line shows the win on its banner; then NEW GAME starts the next
+// game. The board's places and colours are written out here from
+// assets/movies/README.md, so that the test checks the movie against what it
+// says.
 #include <string>
 
 #include "LauncherFixture.h"
@@ -17,7 +18,8 @@ namespace {
 // square, 90 apart, the first at (42, 72).
 POINT CellCentre(int cell) { return {42 + 43 + 90 * (cell % 3), 72 + 43 + 90 * (cell / 3)}; }
 constexpr RECT MessageBox{330, 70, 330 + 170, 70 + 60};
-constexpr POINT MessageCorner{334, 74};  // inside the message box, clear of its centred text
+constexpr POINT MessageCorner{334, 74};       // inside the message box, clear of its centred text
+constexpr POINT NewGame{330 + 85, 300 + 22};  // the centre of NEW GAME
 constexpr rig::Rgb White{255, 255, 255};
 constexpr rig::Rgb Banner{250, 210, 60};
 // The person's clicks and the computer's answers; the last click completes
@@ -104,7 +106,8 @@ TEST_F(PlayedGame, PiskvorkyIsWonWithClicksThroughTheLauncher) {
             [&] {
                 const rig::Image screen = rig::Screenshot();
                 mark = screen.Pixel(centre.x, centre.y);
-                if (move.reply >= 0) answer = screen.Pixel(Stage(RingPoint(move.reply)).x, Stage(RingPoint(move.reply)).y);
+                if (move.reply >= 0)
+                    answer = screen.Pixel(Stage(RingPoint(move.reply)).x, Stage(RingPoint(move.reply)).y);
                 return Crossed(mark) && (move.reply < 0 || Ringed(answer));
             },
             10s))
@@ -116,6 +119,31 @@ TEST_F(PlayedGame, PiskvorkyIsWonWithClicksThroughTheLauncher) {
     const rig::Image won = rig::Screenshot();
     won.SavePng(L"piskvorky-won.png");
     EXPECT_GT(TextPixels(won), 10) << "no message on the banner";
+
+    // NEW GAME clears the board and the banner, and the next game takes moves.
+    const POINT again = Stage(NewGame);
+    rig::Click(again.x, again.y);
+    rig::Rgb cell;
+    EXPECT_TRUE(rig::WaitUntil(
+        [&] {
+            const rig::Image screen = rig::Screenshot();
+            corner = screen.Pixel(Stage(MessageCorner).x, Stage(MessageCorner).y);
+            cell = screen.Pixel(Stage(CellCentre(0)).x, Stage(CellCentre(0)).y);
+            return Near(corner, White) && !Crossed(cell);
+        },
+        10s))
+        << "after NEW GAME the message box is " << Describe(corner) << ", the first cell " << Describe(cell);
+    const POINT first = Stage(CellCentre(WinningMoves[0].cell));
+    rig::Click(first.x, first.y);
+    EXPECT_TRUE(rig::WaitUntil(
+        [&] {
+            const rig::Image screen = rig::Screenshot();
+            cell = screen.Pixel(first.x, first.y);
+            return Crossed(cell) && Ringed(screen.Pixel(Stage(RingPoint(WinningMoves[0].reply)).x,
+                                                        Stage(RingPoint(WinningMoves[0].reply)).y));
+        },
+        10s))
+        << "the new game's first move shows " << Describe(cell);
 
     rig::Key(player, "alt+F4");
     ASSERT_TRUE(rig::WaitUntil([&] { return !IsWindow(player); }, 10s)) << "the player did not end";

@@ -3,11 +3,47 @@
 #include "player/display/MovieClip.h"
 #include "player/display/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
 
 namespace player::display {
+
+namespace {
+
+std::string fontName(const format::Font& font) {
+    std::string name = font.name;
+    while (!name.empty() && name.back() == '\0') name.pop_back();
+    return name;
+}
+
+// The format the record gives its text.
+TextFormat recordFormat(const format::Movie& movie, const format::EditText& field) {
+    TextFormat f = defaultTextFormat();
+    if (field.fontId)
+        if (const auto* font = movie.find<format::Font>(*field.fontId)) {
+            f.font = fontName(*font);
+            f.bold = font->bold;
+            f.italic = font->italic;
+        }
+    if (field.fontClass) f.font = *field.fontClass;
+    if (field.fontHeight) f.size = *field.fontHeight / 20.0;
+    if (field.textColor) {
+        const format::Rgba& c = *field.textColor;
+        f.color = std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue;
+    }
+    if (field.hasLayout) {
+        f.align = field.align;
+        f.leftMargin = field.leftMargin / 20.0;
+        f.rightMargin = field.rightMargin / 20.0;
+        f.indent = field.indent / 20.0;
+        f.leading = field.leading / 20.0;
+    }
+    return f;
+}
+
+}  // namespace
 
 TextField::TextField(Context& context, format::EditText definition, std::uint16_t character, int depth)
     : DisplayObject(context, CharacterKind::EditText, character, depth) {
@@ -16,11 +52,81 @@ TextField::TextField(Context& context, format::EditText definition, std::uint16_
 
 void TextField::define(format::EditText definition) {
     field = std::move(definition);
-    text = field.initialText.value_or(std::string());
+    newFormat = recordFormat(context().movie, field);
+    autoSize = field.autoSize ? AutoSize::Left : AutoSize::None;
+    const std::string initial = field.initialText.value_or(std::string());
+    if (field.html) {
+        content.setHtml(initial, newFormat, field.multiline, utf8());
+    } else {
+        content = RichText();
+        content.replace(0, 0, decodeText(initial, utf8()), newFormat);
+    }
     border = background = field.border;
 }
 
-std::string TextField::plainText() const { return field.html ? htmlToPlain(text) : text; }
+bool TextField::utf8() const { return context().movie.header.version >= 6; }
+
+std::string TextField::plainText() const { return encodeText(content.text(), utf8()); }
+
+void TextField::setPlainText(std::string_view text) {
+    content.replace(0, content.size(), decodeText(text, utf8()), newFormat);
+    formatChanged();
+}
+
+void TextField::setHtmlText(std::string_view markup) {
+    if (field.html)
+        content.setHtml(markup, newFormat, field.multiline, utf8());
+    else
+        content.replace(0, content.size(), decodeText(markup, utf8()), newFormat);
+    formatChanged();
+}
+
+std::string TextField::htmlText() const { return field.html ? content.html(newFormat, utf8()) : plainText(); }
+
+void TextField::formatChanged() {
+    const TextFormat& first = content.size() ? content.formatAt(0) : newFormat;
+    if (first.size) field.fontHeight = std::uint16_t(std::clamp(*first.size * 20, 0.0, 65535.0));
+    if (first.align) field.align = *first.align;
+    if (autoSize == AutoSize::None) return;
+    const Extent extent = textExtent();
+    const double width = field.bounds.xMax - field.bounds.xMin;
+    const double fitted = std::round(extent.width) + 2 * kTextGutter;
+    if (!field.wordWrap) {
+        const double shift = autoSize == AutoSize::Center  ? (width - fitted) / 2
+                             : autoSize == AutoSize::Right ? width - fitted
+                                                           : 0;
+        matrix.tx += shift;
+        field.bounds.xMax = field.bounds.xMin + std::int32_t(fitted);
+    }
+    field.bounds.yMax = field.bounds.yMin + std::int32_t(std::round(extent.height) + 2 * kTextGutter);
+}
+
+TextField::Extent TextField::textExtent() const {
+    const format::Movie& movie = context().movie;
+    const double inner = field.bounds.xMax - field.bounds.xMin - 2 * kTextGutter;
+    const auto lines = measureLines(
+        content, [&](const TextFormat& f) { return embeddedFont(movie, f); }, field.wordWrap, inner);
+    Extent extent;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        extent.width = std::max(extent.width, lines[n].width);
+        extent.height += lines[n].height;
+        // The last of several lines has no leading below it; a single line has.
+        if (n + 1 < lines.size() || lines.size() == 1) extent.height += lines[n].leading;
+    }
+    return extent;
+}
+
+const format::Font* embeddedFont(const format::Movie& movie, const TextFormat& format) {
+    const format::Font* best = nullptr;
+    int bestScore = -1;
+    for (const auto& [id, character] : movie.dictionary) {
+        const auto* font = std::get_if<format::Font>(&character);
+        if (!font || font->glyphs.empty() || !format.font || fontName(*font) != *format.font) continue;
+        const int score = (font->bold == format.bold.value_or(false)) + (font->italic == format.italic.value_or(false));
+        if (score > bestScore) best = font, bestScore = score;
+    }
+    return best;
+}
 
 TextField& addTextField(MovieClip& clip, int depth, std::string name, double x, double y, double width, double height) {
     auto field = std::make_unique<TextField>(clip.context(), scriptTextField(width, height), 0, depth);

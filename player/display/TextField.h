@@ -1,14 +1,18 @@
 #pragma once
 // An edit text instance: a copy of its definition that scripts may change
-// (colours, border, box, font size...), the text it shows now, and what a
-// script set beyond the record. A text field made by a script has a
-// definition of its own with the defaults of such fields.
+// (colours, border, box, font size...), the text it holds now with the format
+// of every character, and what a script set beyond the record. A text field
+// made by a script has a definition of its own with the defaults of such
+// fields.
 
 #include "player/display/DisplayObject.h"
+#include "player/display/RichText.h"
 
 #include <string>
 
 namespace player::display {
+
+enum class AutoSize : std::uint8_t { None, Left, Center, Right };
 
 class TextField : public DisplayObject {
 public:
@@ -17,7 +21,10 @@ public:
     // The definition as scripts have changed it; a field the timeline
     // replaces by another gets the new one.
     format::EditText field;
-    std::string text;  // as stored: HTML markup in an HTML field
+    RichText content;
+    // The format new text takes (getNewTextFormat), every field set.
+    TextFormat newFormat;
+    AutoSize autoSize = AutoSize::None;
     // The record's border flag draws both, black on white.
     bool border = false, background = false;
     format::Rgba borderColor{0, 0, 0, 255}, backgroundColor{255, 255, 255, 255};
@@ -25,10 +32,25 @@ public:
     // the variable's value, once.
     bool bindingStarted = false;
 
-    // Takes a (new) definition: its text, border and background.
+    // Takes a (new) definition: its text, format, border and background.
     void define(format::EditText definition);
-    // What the field shows: the text without markup in an HTML field.
+    bool utf8() const;
+    // What the field shows, without markup.
     std::string plainText() const;
+    // New text in the new format; markup read as HTML.
+    void setPlainText(std::string_view text);
+    void setHtmlText(std::string_view markup);
+    // The markup of the text in an HTML field, the plain text otherwise.
+    std::string htmlText() const;
+    // The record's fields that drawing reads follow the first character's
+    // format, and an auto-sized box fits the text again.
+    void formatChanged();
+
+    // The text's extent in twips, without the box's gutter.
+    struct Extent {
+        double width = 0, height = 0;
+    };
+    Extent textExtent() const;
 };
 
 class MovieClip;
@@ -41,5 +63,9 @@ TextField& addTextField(MovieClip& clip, int depth, std::string name, double x, 
 // The definition of a field made by createTextField: a box of the size in
 // twips at 0,0, the default device font at 12 pixels, black, no border.
 format::EditText scriptTextField(double width, double height);
+
+// The font of the movie that draws characters of format: its name, bold and
+// italic; nullptr when the movie embeds none.
+const format::Font* embeddedFont(const format::Movie& movie, const TextFormat& format);
 
 }  // namespace player::display

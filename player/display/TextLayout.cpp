@@ -1,6 +1,7 @@
 #include "player/display/TextLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <unordered_map>
 
@@ -31,8 +32,8 @@ std::u32string decodeText(std::string_view bytes, bool utf8) {
 }
 
 std::string htmlToPlain(std::string_view html) {
-    static const std::pair<std::string_view, char> kEntities[] = {
-        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+    static const std::pair<std::string_view, char> kEntities[] = {{"&lt;", '<'},   {"&gt;", '>'},    {"&amp;", '&'},
+                                                                  {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
     std::string out;
     for (std::size_t i = 0; i < html.size();) {
         if (html[i] == '<') {
@@ -187,6 +188,99 @@ std::vector<LaidGlyph> layoutEditText(const format::EditText& field, const forma
         baseline += metrics.ascent + metrics.descent + metrics.leading;
     }
     return laid;
+}
+
+}  // namespace player::display
+
+namespace player::display {
+
+namespace {
+
+struct CharacterMetrics {
+    double advance = 0, ascent = 0, descent = 0;
+};
+
+CharacterMetrics metricsOf(char32_t code, const TextFormat& format, const format::Font* font) {
+    const double size = format.size.value_or(12) * 20;
+    CharacterMetrics m;
+    const double spacing = format.letterSpacing.value_or(0) * 20;
+    if (font && font->emSquare > 0 && font->hasLayout) {
+        const double scale = size / font->emSquare;
+        m.ascent = std::floor(font->ascent * scale);
+        m.descent = std::floor(font->descent * scale);
+        double advance = 0;
+        for (const auto& glyph : font->glyphs)
+            if (glyph.code == code) {
+                advance = glyph.advance;
+                break;
+            }
+        m.advance = std::floor(advance * scale) + spacing;
+        return m;
+    }
+    m.ascent = std::floor(size * 0.9);
+    m.descent = std::floor(size * 0.22);
+    m.advance = std::round(size * (code == U' ' ? 0.25 : 0.5)) + spacing;
+    return m;
+}
+
+}  // namespace
+
+std::vector<LineExtent> measureLines(const RichText& text,
+                                     const std::function<const format::Font*(const TextFormat&)>& fontFor, bool wrap,
+                                     double width) {
+    std::vector<LineExtent> lines;
+    const std::u32string& chars = text.text();
+    for (const RichText::Span& paragraph : text.paragraphs()) {
+        // An empty paragraph is as high as its own line end's format makes it.
+        const std::size_t formatAt = std::min(paragraph.begin, chars.size());
+        const TextFormat& first = formatAt < chars.size() ? text.formatAt(formatAt) : TextFormat{};
+        const double leading = first.leading.value_or(0) * 20;
+        const bool keepsSpace = first.align.value_or(format::TextAlign::Left) == format::TextAlign::Left;
+        LineExtent line;
+        double lineHeight = 0, widthAtSpace = 0, heightAtSpace = 0;
+        std::size_t lineStart = paragraph.begin, lastSpace = std::u32string::npos;
+        std::vector<CharacterMetrics> metrics;
+        for (std::size_t i = paragraph.begin; i < paragraph.end; ++i) {
+            const TextFormat& format = text.formatAt(i);
+            metrics.push_back(metricsOf(chars[i], format, fontFor(format)));
+        }
+        if (paragraph.begin == paragraph.end && formatAt < chars.size())
+            lineHeight = [&] {
+                const auto m = metricsOf(U' ', first, fontFor(first));
+                return m.ascent + m.descent;
+            }();
+        for (std::size_t i = paragraph.begin; i < paragraph.end; ++i) {
+            const CharacterMetrics& m = metrics[i - paragraph.begin];
+            if (wrap && chars[i] != U' ' && line.width + m.advance > width && i > lineStart) {
+                if (lastSpace != std::u32string::npos) {
+                    lines.push_back({widthAtSpace, heightAtSpace, leading});
+                    line.width = 0;
+                    lineHeight = 0;
+                    for (std::size_t k = lastSpace + 1; k < i; ++k) {
+                        line.width += metrics[k - paragraph.begin].advance;
+                        lineHeight = std::max(
+                            lineHeight, metrics[k - paragraph.begin].ascent + metrics[k - paragraph.begin].descent);
+                    }
+                    lineStart = lastSpace + 1;
+                } else {
+                    lines.push_back({line.width, lineHeight, leading});
+                    line.width = lineHeight = 0;
+                    lineStart = i;
+                }
+                lastSpace = std::u32string::npos;
+            }
+            line.width += m.advance;
+            lineHeight = std::max(lineHeight, m.ascent + m.descent);
+            // A left-aligned line broken at a space keeps the space's width.
+            if (chars[i] == U' ') {
+                lastSpace = i;
+                widthAtSpace = keepsSpace ? line.width : line.width - m.advance;
+                heightAtSpace = lineHeight;
+            }
+        }
+        lines.push_back({line.width, lineHeight, leading});
+    }
+    return lines;
 }
 
 }  // namespace player::display

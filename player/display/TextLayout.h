@@ -3,7 +3,10 @@
 // wrap, at spaces; each line aligned in the box inside its margins; baselines
 // a line height apart. Positions are twips in the field's own space.
 
+#include "player/display/RichText.h"
 #include "player/format/Records.h"
+
+#include <functional>
 
 #include <cstdint>
 #include <string>
@@ -32,5 +35,19 @@ std::string htmlToPlain(std::string_view html);
 // skipped (a space without a glyph still advances).
 std::vector<LaidGlyph> layoutEditText(const format::EditText& field, const format::Font& font,
                                       const std::u32string& text);
+
+// A line of a rich text as the field lays it out, in twips: its width
+// (advances and letter spacing, each advance cut to whole twips), height
+// (ascent and descent, each cut to whole twips) and the paragraph's leading.
+struct LineExtent {
+    double width = 0, height = 0, leading = 0;
+};
+
+// Lines broken at paragraph ends and, with wrap, at the last space that keeps
+// a line within width (twips). fontFor gives the embedded font of a format,
+// or nullptr: then a generic face's proportions stand in.
+std::vector<LineExtent> measureLines(const RichText& text,
+                                     const std::function<const format::Font*(const TextFormat&)>& fontFor, bool wrap,
+                                     double width);
 
 }  // namespace player::display

@@ -159,7 +159,7 @@ TEST(ScriptTextField, ShowsItsTextBoxBorderAndBackgroundAsSet) {
     EXPECT_TRUE(platform.requests.empty());  // no text, nothing to draw
     EXPECT_EQ(canvas.pixel(30, 30), (render::Rgba{255, 255, 255, 255}));
 
-    field.text = "12";
+    field.setPlainText("12");
     field.border = field.background = true;
     field.borderColor = {255, 0, 0, 255};
     field.backgroundColor = {0, 255, 0, 255};
@@ -173,7 +173,7 @@ TEST(ScriptTextField, ShowsItsTextBoxBorderAndBackgroundAsSet) {
     EXPECT_EQ(canvas.pixel(10, 30), (render::Rgba{255, 0, 0, 255}));  // the border
     EXPECT_EQ(canvas.pixel(35, 30), (render::Rgba{0, 0, 255, 255}));  // the text's picture
     // A background without a border.
-    field.text.clear();
+    field.setPlainText("");
     field.border = false;
     player.render(canvas, render::Matrix::scale(1.0 / 20));
     EXPECT_EQ(canvas.pixel(10, 30), (render::Rgba{0, 255, 0, 255}));

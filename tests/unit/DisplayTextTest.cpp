@@ -1,6 +1,8 @@
 // Edit texts with an embedded font: the text decoded from its bytes, HTML
-// reduced to what it shows, and where each glyph goes.
+// reduced to what it shows, where each glyph goes, the formatted text with
+// its markup, and how far the text reaches.
 
+#include "player/display/RichText.h"
 #include "player/display/TextLayout.h"
 
 #include <gtest/gtest.h>
@@ -81,11 +83,21 @@ TEST(LayoutEditText, AlignsBreaksAndWrapsLines) {
         {"left", format::TextAlign::Left, false, U"AB", {{40, top, 2}}},
         {"right", format::TextAlign::Right, false, U"AB", {{2040 - 200, top, 2}}},
         {"center", format::TextAlign::Center, false, U"AB", {{40 + 900, top, 2}}},
-        {"line ends", format::TextAlign::Left, false, U"A\rB\r\nC", {{40, top, 1}, {40, top + 200, 1}, {40, top + 400, 1}}},
+        {"line ends",
+         format::TextAlign::Left,
+         false,
+         U"A\rB\r\nC",
+         {{40, top, 1}, {40, top + 200, 1}, {40, top + 400, 1}}},
         {"no wrap runs on", format::TextAlign::Left, false, std::u32string(25, U'A'), {{40, top, 25}}},
-        {"wrap at the space", format::TextAlign::Left, true, std::u32string(15, U'A') + U" " + std::u32string(10, U'B'),
+        {"wrap at the space",
+         format::TextAlign::Left,
+         true,
+         std::u32string(15, U'A') + U" " + std::u32string(10, U'B'),
          {{40, top, 15}, {40, top + 200, 10}}},
-        {"a word longer than the line breaks", format::TextAlign::Left, true, std::u32string(25, U'A'),
+        {"a word longer than the line breaks",
+         format::TextAlign::Left,
+         true,
+         std::u32string(25, U'A'),
          {{40, top, 20}, {40, top + 200, 5}}},
     };
     for (const Case& c : cases) {
@@ -114,6 +126,118 @@ TEST(LayoutEditText, MarginsIndentLeadingAndPasswordStars) {
     const auto hidden = layoutEditText(f, font(), U"AB");
     ASSERT_EQ(hidden.size(), 2u);
     EXPECT_EQ(hidden[0].index, font().glyphs.size() - 1);  // '*'
+}
+
+// A format of the given font and size, the rest as a new field has it.
+TextFormat formatOf(const char* face, double size) {
+    TextFormat f = defaultTextFormat();
+    f.font = face;
+    f.size = size;
+    return f;
+}
+
+RichText plain(std::u32string text, const TextFormat& format) {
+    RichText rich;
+    rich.replace(0, 0, text, format);
+    return rich;
+}
+
+TEST(RichText, MarkupNestsWhatChangesAndReusesOpenTags) {
+    const char* open =
+        "<P ALIGN=\"LEFT\"><FONT FACE=\"Serif\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">";
+    RichText rich = plain(U"one two three", formatOf("Serif", 12));
+    TextFormat sans, bold, big, serif;
+    sans.font = "Sans", bold.bold = true, big.size = 14, serif.font = "Serif";
+    rich.setFormat(2, 9, sans);
+    rich.setFormat(4, 7, big);
+    rich.setFormat(6, 8, serif);
+    // A run back in an open tag's format closes down to it; one in a new
+    // format opens only what differs from the tag around it.
+    EXPECT_EQ(rich.html({}, true),
+              std::string(open) +
+                  "on<FONT FACE=\"Sans\">e <FONT SIZE=\"14\">tw<FONT FACE=\"Serif\">o</FONT></FONT>"
+                  "</FONT> <FONT FACE=\"Sans\">t</FONT>hree</FONT></P>");
+}
+
+TEST(RichText, ParagraphFieldsCoverWholeParagraphsAndShowAsTextFormat) {
+    RichText rich = plain(U"ab\rcd\r", formatOf("Serif", 12));
+    TextFormat margin, bold;
+    margin.leftMargin = 5, margin.align = format::TextAlign::Center;
+    bold.bold = true;
+    rich.setFormat(1, 2, margin);
+    rich.setFormat(0, 1, bold);
+    EXPECT_EQ(rich.formatAt(0).leftMargin, 5);          // the paragraph's start too
+    EXPECT_EQ(rich.formatAt(3).leftMargin, 0);          // not the next paragraph
+    EXPECT_EQ(rich.formatOf(0, 2).bold, std::nullopt);  // mixed
+    EXPECT_EQ(rich.formatOf(0, 1).bold, true);
+    EXPECT_EQ(rich.formatOf(2, 2), TextFormat{});  // an empty range sets nothing
+    const std::string font = "<FONT FACE=\"Serif\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">";
+    EXPECT_EQ(rich.html({}, true), "<TEXTFORMAT LEFTMARGIN=\"5\"><P ALIGN=\"CENTER\">" + font +
+                                       "<B>a</B>b</FONT></P></TEXTFORMAT><P ALIGN=\"LEFT\">" + font + "cd</FONT></P>");
+    EXPECT_EQ(RichText().html(formatOf("Serif", 12), true), "<P ALIGN=\"LEFT\">" + font + "</FONT></P>");
+}
+
+TEST(RichText, ReadsMarkup) {
+    struct Case {
+        const char* markup;
+        bool multiline;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        {"<p>one</p><p>two</p>", true, U"one\rtwo"},
+        {"<p>one</p><p>two</p>", false, U"onetwo"},
+        {"a<br>b", true, U"a\rb"},
+        {"&lt;&amp;&gt;&quot;&apos;&nbsp;&bogus;", false, U"<&>\"'\u00A0&bogus;"},
+        {"<unknown>kept</unknown>", false, U"kept"},
+    };
+    for (const Case& c : cases) {
+        RichText rich;
+        rich.setHtml(c.markup, defaultTextFormat(), c.multiline, true);
+        EXPECT_EQ(rich.text(), c.text) << c.markup;
+    }
+    RichText rich;
+    rich.setHtml(
+        "<textformat leftmargin='3' tabstops='1,2'><font face=\"Sans\" size=\"+2\" color=\"#ff0000\">"
+        "<b>x</b></font></textformat>y",
+        defaultTextFormat(), false, true);
+    const TextFormat& x = rich.formatAt(0);
+    EXPECT_EQ(x.font, "Sans");
+    EXPECT_EQ(x.size, 14);
+    EXPECT_EQ(x.color, 0xFF0000u);
+    EXPECT_EQ(x.bold, true);
+    EXPECT_EQ(x.leftMargin, 3);
+    EXPECT_EQ(x.tabStops, (std::vector<double>{1, 2}));
+    EXPECT_EQ(rich.formatAt(1).font, "Times New Roman");
+}
+
+TEST(RichText, HtmlColours) {
+    const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
+        {"#AbC", 0xABC},          {"#2345678", 0x345678}, {"#23g45", 0x23},     {"#  234567", 0x234567},
+        {"234567", std::nullopt}, {"#g1", std::nullopt},  {"# ", std::nullopt},
+    };
+    for (const auto& [text, colour] : cases) EXPECT_EQ(htmlColour(text), colour) << text;
+}
+
+TEST(MeasureLines, WholeTwipAdvancesWrappedAtSpaces) {
+    // 'A'..'Z' and ' ' advance 500 of 1000 units: 100.5 twips at 201 twips
+    // (10.05 pixels), cut to 100.
+    const format::Font f = font();
+    TextFormat format = formatOf("F", 10.05);
+    format.leading = 3;
+    const auto fontFor = [&](const TextFormat&) { return &f; };
+    const auto one = measureLines(plain(U"AB", format), fontFor, false, 0);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_DOUBLE_EQ(one[0].width, 200);
+    EXPECT_DOUBLE_EQ(one[0].height, 160 + 40);  // 160.8 and 40.2 cut
+    EXPECT_DOUBLE_EQ(one[0].leading, 60);
+
+    // A left-aligned line broken at a space keeps the space; others do not.
+    const auto wrapped = measureLines(plain(U"AAA BB", format), fontFor, true, 450);
+    ASSERT_EQ(wrapped.size(), 2u);
+    EXPECT_DOUBLE_EQ(wrapped[0].width, 400);
+    EXPECT_DOUBLE_EQ(wrapped[1].width, 200);
+    format.align = format::TextAlign::Center;
+    EXPECT_DOUBLE_EQ(measureLines(plain(U"AAA BB", format), fontFor, true, 450)[0].width, 300);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "player/display/Button.h"
 #include "player/display/MovieClip.h"
 #include "player/display/Properties.h"
+#include "player/display/TextField.h"
 #include "player/script/runtime/Bounds.h"
 #include "player/script/runtime/Runtime.h"
 
@@ -263,7 +264,11 @@ bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out
     if (key == "_focusrect") return number(1);
     if (key == "_soundbuftime") return number(5);
     (void)machine;
-    return false;
+    // Any other name, underscore or not, may name a child.
+    ClipObject* child = childClip(name);
+    if (!child) return false;
+    out = Value(static_cast<Object*>(child));
+    return true;
 }
 
 bool DisplayClip::setSpecial(Machine& machine, std::string_view name, const Value& value) {
@@ -311,6 +316,14 @@ bool DisplayClip::setSpecial(Machine& machine, std::string_view name, const Valu
         const bool width = key == "_width";
         const double now = (width ? box->xMax - box->xMin : box->yMax - box->yMin) / kTwipsPerPixel;
         if (now <= 0) return true;
+        // A text field keeps its scale: its box takes the size.
+        if (o.kind() == display::CharacterKind::EditText) {
+            auto& bounds = static_cast<display::TextField&>(o).field.bounds;
+            const double own = width ? bounds.xMax - bounds.xMin : bounds.yMax - bounds.yMin;
+            const auto size = std::int32_t(std::lround(std::max(0.0, own * n / now)));
+            (width ? bounds.xMax : bounds.yMax) = (width ? bounds.xMin : bounds.yMin) + size;
+            return true;
+        }
         if (width)
             display::setXScale(o, display::xScaleOf(o) * n / now);
         else

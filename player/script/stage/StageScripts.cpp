@@ -146,11 +146,14 @@ void StageScripts::refreshBoundTexts() {
             field->bindingStarted = true;
             // A variable that does not exist yet starts with the field's text.
             if (value.isUndefined()) {
-                m.setVariable(scope, field->field.variableName, Value(field->text));
+                m.setVariable(scope, field->field.variableName, Value(field->htmlText()));
                 continue;
             }
         }
-        if (!value.isUndefined()) field->text = m.toString(value);
+        if (value.isUndefined()) continue;
+        const std::string shown = m.toString(value);
+        // An HTML field's variable holds its markup.
+        if (shown != field->htmlText()) field->setHtmlText(shown);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "player/script/runtime/Runtime.h"
 #include "player/script/stage/Natives.h"
 #include "player/script/stage/StageScripts.h"
+#include "player/script/builtins/TextFormat.h"
 
 namespace player::script::stage {
 
@@ -25,21 +26,6 @@ format::Rgba toRgba(std::uint32_t rgb) {
 }
 
 double fromRgba(const format::Rgba& c) { return double((c.red << 16) | (c.green << 8) | c.blue); }
-
-std::string escapeMarkup(std::string_view plain) {
-    std::string out;
-    for (const char c : plain) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // The variable's value first, for a bound field.
 void refresh(Machine& m, display::TextField& field) {
@@ -61,14 +47,16 @@ Value getText(Machine& m, const Value& self, Arguments) {
     return Value(field->plainText());
 }
 
-void storeText(Machine& m, display::TextField& field, const std::string& text, bool markup) {
-    field.text = field.field.html && !markup ? escapeMarkup(text) : text;
+void afterChange(Machine& m, display::TextField& field) {
     field.bindingStarted = true;
-    setBoundVariable(m, field, field.plainText());
+    setBoundVariable(m, field, field.field.html ? field.htmlText() : field.plainText());
 }
 
 Value setText(Machine& m, const Value& self, Arguments args) {
-    if (display::TextField* field = fieldOf(self)) storeText(m, *field, m.toString(argument(args, 0)), false);
+    if (display::TextField* field = fieldOf(self)) {
+        field->setPlainText(m.toString(argument(args, 0)));
+        afterChange(m, *field);
+    }
     return {};
 }
 
@@ -76,11 +64,14 @@ Value getHtmlText(Machine& m, const Value& self, Arguments) {
     display::TextField* field = fieldOf(self);
     if (!field) return {};
     refresh(m, *field);
-    return Value(field->text);
+    return Value(field->htmlText());
 }
 
 Value setHtmlText(Machine& m, const Value& self, Arguments args) {
-    if (display::TextField* field = fieldOf(self)) storeText(m, *field, m.toString(argument(args, 0)), true);
+    if (display::TextField* field = fieldOf(self)) {
+        field->setHtmlText(m.toString(argument(args, 0)));
+        afterChange(m, *field);
+    }
     return {};
 }
 
@@ -88,8 +79,171 @@ Value getLength(Machine& m, const Value& self, Arguments) {
     display::TextField* field = fieldOf(self);
     if (!field) return {};
     refresh(m, *field);
-    const bool utf8 = m.version() >= 6;
-    return Value(double(display::decodeText(field->plainText(), utf8).size()));
+    return Value(double(field->content.size()));
+}
+
+// Whole pixels, cut down: the reference player's textWidth and textHeight.
+Value getTextWidth(Machine& m, const Value& self, Arguments) {
+    display::TextField* field = fieldOf(self);
+    if (!field) return {};
+    refresh(m, *field);
+    return Value(std::floor(field->textExtent().width / kTwipsPerPixel));
+}
+
+Value getTextHeight(Machine& m, const Value& self, Arguments) {
+    display::TextField* field = fieldOf(self);
+    if (!field) return {};
+    refresh(m, *field);
+    return Value(std::floor(field->textExtent().height / kTwipsPerPixel));
+}
+
+// ---------------------------------------------------------------- text formats
+
+const char* alignName(format::TextAlign align) {
+    switch (align) {
+    case format::TextAlign::Right: return "right";
+    case format::TextAlign::Center: return "center";
+    case format::TextAlign::Justify: return "justify";
+    default: return "left";
+    }
+}
+
+Value toScript(Machine& m, const display::TextFormat& f) {
+    TextFormatObject* out = newTextFormat(m);
+    using F = TextFormatObject;
+    const auto set = [&](F::Field at, const auto& value, auto convert) {
+        if (value) out->fields[at] = convert(*value);
+    };
+    const auto same = [](const auto& v) { return Value(v); };
+    set(F::Font, f.font, same);
+    set(F::Size, f.size, same);
+    set(F::Color, f.color, [](std::uint32_t c) { return Value(double(c)); });
+    set(F::Bold, f.bold, same);
+    set(F::Italic, f.italic, same);
+    set(F::Underline, f.underline, same);
+    set(F::Url, f.url, same);
+    set(F::Target, f.target, same);
+    set(F::Align, f.align, [](format::TextAlign a) { return Value(alignName(a)); });
+    set(F::LeftMargin, f.leftMargin, same);
+    set(F::RightMargin, f.rightMargin, same);
+    set(F::Indent, f.indent, same);
+    set(F::Leading, f.leading, same);
+    set(F::BlockIndent, f.blockIndent, same);
+    set(F::TabStops, f.tabStops, [&](const std::vector<double>& stops) {
+        std::vector<Value> values(stops.begin(), stops.end());
+        return Value(static_cast<Object*>(m.newArray(std::move(values))));
+    });
+    set(F::Bullet, f.bullet, same);
+    set(F::Kerning, f.kerning, same);
+    set(F::LetterSpacing, f.letterSpacing, same);
+    return Value(static_cast<Object*>(out));
+}
+
+display::TextFormat fromScript(Machine& m, const TextFormatObject& object) {
+    display::TextFormat f;
+    using F = TextFormatObject;
+    const auto given = [&](F::Field at) -> const Value* {
+        const Value& v = object.fields[at];
+        return v.isNullish() ? nullptr : &v;
+    };
+    if (auto v = given(F::Font)) f.font = m.toString(*v);
+    if (auto v = given(F::Size)) f.size = m.toNumber(*v);
+    if (auto v = given(F::Color)) f.color = std::uint32_t(m.toNumber(*v)) & 0xFFFFFF;
+    if (auto v = given(F::Bold)) f.bold = m.toBoolean(*v);
+    if (auto v = given(F::Italic)) f.italic = m.toBoolean(*v);
+    if (auto v = given(F::Underline)) f.underline = m.toBoolean(*v);
+    if (auto v = given(F::Url)) f.url = m.toString(*v);
+    if (auto v = given(F::Target)) f.target = m.toString(*v);
+    if (auto v = given(F::Align)) {
+        const std::string a = m.toString(*v);
+        f.align = a == "right"     ? format::TextAlign::Right
+                  : a == "center"  ? format::TextAlign::Center
+                  : a == "justify" ? format::TextAlign::Justify
+                                   : format::TextAlign::Left;
+    }
+    if (auto v = given(F::LeftMargin)) f.leftMargin = m.toNumber(*v);
+    if (auto v = given(F::RightMargin)) f.rightMargin = m.toNumber(*v);
+    if (auto v = given(F::Indent)) f.indent = m.toNumber(*v);
+    if (auto v = given(F::Leading)) f.leading = m.toNumber(*v);
+    if (auto v = given(F::BlockIndent)) f.blockIndent = m.toNumber(*v);
+    if (auto v = given(F::TabStops))
+        if (Object* list = v->asObject()) {
+            std::vector<double> stops;
+            const double count = m.toNumber(m.get(list, "length"));
+            for (int i = 0; i < count && i < 4096; ++i) stops.push_back(m.toNumber(m.get(list, std::to_string(i))));
+            f.tabStops = stops;
+        }
+    if (auto v = given(F::Bullet)) f.bullet = m.toBoolean(*v);
+    if (auto v = given(F::Kerning)) f.kerning = m.toBoolean(*v);
+    if (auto v = given(F::LetterSpacing)) f.letterSpacing = m.toNumber(*v);
+    return f;
+}
+
+// The range of getTextFormat and setTextFormat: none for the whole text, one
+// index for its character, two for [begin, end).
+struct Range {
+    std::size_t begin, end;
+};
+
+Range rangeOf(Machine& m, const display::TextField& field, Arguments args, std::size_t count) {
+    const std::size_t size = field.content.size();
+    const auto index = [&](std::size_t n) {
+        const double v = m.toNumber(args[n]);
+        return std::isfinite(v) && v > 0 ? std::min(std::size_t(v), size) : std::size_t(0);
+    };
+    if (count == 0) return {0, size};
+    if (count == 1) {
+        const std::size_t at = index(0);
+        return {at, std::min(at + 1, size)};
+    }
+    return {index(0), std::max(index(0), index(1))};
+}
+
+Value getTextFormat(Machine& m, const Value& self, Arguments args) {
+    display::TextField* field = fieldOf(self);
+    if (!field) return {};
+    refresh(m, *field);
+    const Range r = rangeOf(m, *field, args, std::min<std::size_t>(args.size(), 2));
+    return toScript(m, field->content.formatOf(r.begin, r.end));
+}
+
+Value setTextFormat(Machine& m, const Value& self, Arguments args) {
+    display::TextField* field = fieldOf(self);
+    if (!field || args.empty()) return {};
+    const TextFormatObject* format = asTextFormat(args.back());
+    if (!format) return {};
+    refresh(m, *field);
+    const Range r = rangeOf(m, *field, args, std::min<std::size_t>(args.size() - 1, 2));
+    field->content.setFormat(r.begin, r.end, fromScript(m, *format));
+    field->formatChanged();
+    return {};
+}
+
+Value getNewTextFormat(Machine& m, const Value& self, Arguments) {
+    display::TextField* field = fieldOf(self);
+    return field ? toScript(m, field->newFormat) : Value();
+}
+
+Value setNewTextFormat(Machine& m, const Value& self, Arguments args) {
+    display::TextField* field = fieldOf(self);
+    if (const TextFormatObject* format = asTextFormat(argument(args, 0)); field && format)
+        field->newFormat.apply(fromScript(m, *format));
+    return {};
+}
+
+// The new text takes the format of the first character it replaces, or the
+// new text format at the end.
+Value replaceText(Machine& m, const Value& self, Arguments args) {
+    display::TextField* field = fieldOf(self);
+    if (!field || args.size() < 3) return {};
+    refresh(m, *field);
+    const Range r = rangeOf(m, *field, args, 2);
+    const display::TextFormat format =
+        r.begin < field->content.size() ? field->content.formatAt(r.begin) : field->newFormat;
+    field->content.replace(r.begin, r.end, display::decodeText(m.toString(args[2]), field->utf8()), format);
+    field->formatChanged();
+    afterChange(m, *field);
+    return {};
 }
 
 // ---------------------------------------------------------------- flags of the record
@@ -138,8 +292,14 @@ Value getTextColor(Machine&, const Value& self, Arguments) {
 }
 
 Value setTextColor(Machine& m, const Value& self, Arguments args) {
-    if (display::TextField* field = fieldOf(self))
-        field->field.textColor = toRgba(std::uint32_t(m.toInt32(argument(args, 0))));
+    display::TextField* field = fieldOf(self);
+    if (!field) return {};
+    const auto rgb = std::uint32_t(m.toInt32(argument(args, 0))) & 0xFFFFFF;
+    field->field.textColor = toRgba(rgb);
+    display::TextFormat colour;
+    colour.color = rgb;
+    field->content.setFormat(0, field->content.size(), colour);
+    field->newFormat.apply(colour);
     return {};
 }
 
@@ -189,32 +349,31 @@ Value setMaxChars(Machine& m, const Value& self, Arguments args) {
     return {};
 }
 
-// autoSize is stored as given by name ("none", "left", "center", "right");
-// true means "left" and false "none".
-constexpr char kAutoSize[] = "__autoSize";
-
-Value getAutoSize(Machine& m, const Value& self, Arguments) {
-    Object* o = self.asObject();
-    if (!fieldOf(self) || !o) return {};
-    const Value stored = m.get(o, kAutoSize);
-    return stored.isUndefined() ? Value(fieldOf(self)->field.autoSize ? "left" : "none") : stored;
+// autoSize by name ("none", "left", "center", "right"); true means "left"
+// and anything else "none".
+Value getAutoSize(Machine&, const Value& self, Arguments) {
+    display::TextField* field = fieldOf(self);
+    if (!field) return {};
+    static const char* const kNames[] = {"none", "left", "center", "right"};
+    return Value(kNames[int(field->autoSize)]);
 }
 
 Value setAutoSize(Machine& m, const Value& self, Arguments args) {
-    Object* o = self.asObject();
     display::TextField* field = fieldOf(self);
-    if (!field || !o) return {};
+    if (!field) return {};
     const Value given = argument(args, 0);
-    std::string mode = "none";
+    display::AutoSize mode = display::AutoSize::None;
     if (given.isBoolean()) {
-        mode = given.boolean() ? "left" : "none";
+        mode = given.boolean() ? display::AutoSize::Left : display::AutoSize::None;
     } else {
         const std::string name = m.toString(given);
-        for (const char* known : {"left", "center", "right"})
-            if (display::sameName(name, known, false)) mode = known;
+        if (display::sameName(name, "left", false)) mode = display::AutoSize::Left;
+        if (display::sameName(name, "center", false)) mode = display::AutoSize::Center;
+        if (display::sameName(name, "right", false)) mode = display::AutoSize::Right;
     }
-    field->field.autoSize = mode != "none";
-    m.define(o, kAutoSize, Value(mode));
+    field->autoSize = mode;
+    field->field.autoSize = mode != display::AutoSize::None;
+    field->formatChanged();
     return {};
 }
 
@@ -276,11 +435,18 @@ void installTextField(Machine& m) {
     defineAccessor(m, prototype, "variable", getVariable, setVariable);
     defineAccessor(m, prototype, "maxChars", getMaxChars, setMaxChars);
     defineAccessor(m, prototype, "autoSize", getAutoSize, setAutoSize);
+    defineAccessor(m, prototype, "textWidth", getTextWidth, readOnly);
+    defineAccessor(m, prototype, "textHeight", getTextHeight, readOnly);
     defineAccessor(m, prototype, "scroll", getOne, readOnly);
     defineAccessor(m, prototype, "maxscroll", getOne, readOnly);
     defineAccessor(m, prototype, "hscroll", getZero, readOnly);
     defineAccessor(m, prototype, "maxhscroll", getZero, readOnly);
     m.defineMethod(prototype, "removeTextField", removeTextField);
+    m.defineMethod(prototype, "getTextFormat", getTextFormat);
+    m.defineMethod(prototype, "setTextFormat", setTextFormat);
+    m.defineMethod(prototype, "getNewTextFormat", getNewTextFormat);
+    m.defineMethod(prototype, "setNewTextFormat", setNewTextFormat);
+    m.defineMethod(prototype, "replaceText", replaceText);
     m.define(m.global(), "TextField", Value(static_cast<Object*>(constructor)));
     if (Object* movieClip = m.builtins().movieClipPrototype)
         m.defineMethod(movieClip, "createTextField", createTextField);

@@ -392,19 +392,33 @@ std::string RichText::html(const TextFormat& empty, bool utf8) const {
 void RichText::setHtml(std::string_view markup, const TextFormat& base, bool multiline, bool utf8) {
     text_.clear();
     formats_.clear();
-    std::vector<std::pair<std::string, TextFormat>> stack{{"", base}};
+    // Open tags with the character format inside them and the paragraph
+    // format from before them, which closing a TEXTFORMAT brings back.
+    struct Open {
+        std::string name;
+        TextFormat inside, paragraphBefore;
+    };
+    // Only the markup's own tags make text bold, italic or underlined.
+    TextFormat outer = base;
+    outer.bold = outer.italic = outer.underline = false;
     TextFormat paragraph = base.paragraphPart();
+    std::vector<Open> stack{{"", outer, paragraph}};
     const auto current = [&] {
-        TextFormat f = stack.back().second;
+        TextFormat f = stack.back().inside;
         f.apply(paragraph);
         return f;
     };
+    // A paragraph's end takes the format of the character before it.
     const auto endLine = [&] {
-        if (multiline) replace(text_.size(), text_.size(), U"\r", current());
+        if (!multiline) return;
+        TextFormat f = !text_.empty() && !isParagraphEnd(text_.back()) ? formats_.back() : current();
+        f.apply(paragraph);
+        replace(text_.size(), text_.size(), U"\r", f);
     };
     const auto pop = [&](const std::string& name) {
         for (std::size_t n = stack.size(); n > 1; --n)
-            if (stack[n - 1].first == name) {
+            if (stack[n - 1].name == name) {
+                if (name == "textformat") paragraph = stack[n - 1].paragraphBefore;
                 stack.resize(n - 1);
                 return;
             }
@@ -434,7 +448,8 @@ void RichText::setHtml(std::string_view markup, const TextFormat& base, bool mul
             pop(tag.name);
             continue;
         }
-        TextFormat inside = stack.back().second;
+        TextFormat inside = stack.back().inside;
+        const TextFormat paragraphBefore = paragraph;
         if (tag.name == "p" || tag.name == "li") {
             if (tag.name == "li") paragraph.bullet = true;
             if (const auto align = tag.attribute("align")) {
@@ -482,7 +497,7 @@ void RichText::setHtml(std::string_view markup, const TextFormat& base, bool mul
         } else {
             continue;  // unknown tags are dropped, their text kept
         }
-        stack.emplace_back(tag.name, inside);
+        stack.push_back({tag.name, inside, paragraphBefore});
     }
     // A line end the last paragraph's closing added ends nothing.
     if (multiline && !text_.empty() && text_.back() == U'\r') {

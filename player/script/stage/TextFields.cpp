@@ -285,10 +285,11 @@ Value setBoxColour(Machine& m, const Value& self, Arguments args) {
     return {};
 }
 
+// The colour new text takes.
 Value getTextColor(Machine&, const Value& self, Arguments) {
     display::TextField* field = fieldOf(self);
     if (!field) return {};
-    return Value(fromRgba(field->field.textColor.value_or(format::Rgba{0, 0, 0, 255})));
+    return Value(double(field->newFormat.color.value_or(0)));
 }
 
 Value setTextColor(Machine& m, const Value& self, Arguments args) {

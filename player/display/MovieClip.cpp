@@ -123,6 +123,7 @@ void MovieClip::enterFirstFrame() {
 
 void MovieClip::step() {
     if (!playing_ || frameCount() <= 1) return;
+    if (currentFrame_ >= frameCount() && !timeline_.loops) return;
     applyFrames(currentFrame_ >= frameCount() ? 1 : currentFrame_ + 1);
 }
 

@@ -142,7 +142,9 @@ public:
                 movie_.problems.push_back(error.what());
             }
         }
-        if (!frame.tags.empty()) (ended ? timeline.frames.emplace_back() : timeline.unfinished) = std::move(frame);
+        if (!root) timeline.loops = ended && frame.tags.empty();
+        if (!frame.tags.empty())
+            (ended || !root ? timeline.frames.emplace_back() : timeline.unfinished) = std::move(frame);
         if (root && !ended) movie_.truncated = true;
     }
 

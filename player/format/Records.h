@@ -439,14 +439,19 @@ struct Frame {
 };
 
 // One frame a ShowFrame. Tags after the last ShowFrame form one more frame
-// when the stream ends with its End tag; in a stream cut short they are no
-// frame (the reference player shows no frame the file's length cuts) and
-// wait in unfinished, for what reads a movie's facts rather than plays it.
-// declaredFrameCount may differ from frames.size().
+// when the stream ends with its End tag, and always in a sprite (its tag
+// bounds its stream); in a movie cut short they are no frame (the reference
+// player shows no frame the file's length cuts) and wait in unfinished, for
+// what reads a movie's facts rather than plays it. declaredFrameCount may
+// differ from frames.size().
 struct Timeline {
     std::uint16_t declaredFrameCount = 0;
     std::vector<Frame> frames;
     Frame unfinished;
+    // A sprite whose frames do not end with a ShowFrame followed by End
+    // stays on its last frame, as one still loading does, instead of going
+    // round to its first.
+    bool loops = true;
 };
 
 // ---------------------------------------------------------------- sprites and buttons

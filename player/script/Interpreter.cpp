@@ -82,6 +82,7 @@ Interpreter::Interpreter(Machine& machine) : m_(machine), globalRegisters_(4) { 
 
 void Interpreter::markRoots(Marker& marker) {
     for (const auto& v : globalRegisters_) marker.mark(v);
+    for (const auto& v : stack_) marker.mark(v);
     for (auto& [prototype, interfaces] : interfaces_) {
         marker.mark(prototype);
         for (Object* i : interfaces) marker.mark(i);
@@ -125,22 +126,28 @@ void Interpreter::runBlock(std::span<const std::uint8_t> code, ClipObject* clip)
     act.target = act.original = clip;
     act.self = Value(static_cast<Object*>(clip));
     act.registers = &globalRegisters_;
-    act.stackBase = stack_.size();
+    // A block run from outside any script sees what the blocks before it left
+    // on the stack; one nested in a script sees only its own values.
+    act.stackBase = outermost ? 0 : stack_.size();
     int savedDepth = depth_, savedNesting = nesting_;
     try {
         Counter level(depth_);
         execute(act, 0, code.size());
+        if (!outermost) stack_.resize(std::min(stack_.size(), act.stackBase));
     } catch (const ScriptThrow&) {
+        stack_.resize(std::min(stack_.size(), act.stackBase));
     } catch (const ScriptAbort&) {
-        if (!outermost) {
-            stack_.resize(act.stackBase);
-            throw;  // a limit ends the whole script, not only this nested block
-        }
+        stack_.resize(std::min(stack_.size(), act.stackBase));
+        if (!outermost) throw;  // a limit ends the whole script, not only this nested block
     }
     depth_ = savedDepth;
     nesting_ = savedNesting;
-    stack_.resize(std::min(stack_.size(), act.stackBase));
     if (outermost) running_ = false;
+}
+
+// Only between scripts: a running one holds arguments that point into the stack.
+void Interpreter::clearStack() {
+    if (!running_) stack_.clear();
 }
 
 // True when the body defines functions: only then can a closure keep the
@@ -722,7 +729,9 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
 
         // ------------------------------------------------ arithmetic (version 4)
         case action::Add: {
-            double b = m_.toNumber(pop(act)), a1 = m_.toNumber(pop(act));
+            // The left operand converts first (valueOf calls show the order).
+            Value right = pop(act);
+            double a1 = m_.toNumber(pop(act)), b = m_.toNumber(right);
             push(Value(a1 + b));
             break;
         }
@@ -755,7 +764,8 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         }
         case action::Less: {
-            double b = m_.toNumber(pop(act)), a1 = m_.toNumber(pop(act));
+            Value right = pop(act);
+            double a1 = m_.toNumber(pop(act)), b = m_.toNumber(right);
             push(logical(a1 < b));
             break;
         }
@@ -1323,8 +1333,10 @@ void Interpreter::gotoFrameValue(Activation& act, const Value& frame, int bias, 
     }
     auto* c = asClip(clip);
     if (!c) return;
+    // A number with a fraction names no frame; a whole one wraps as a 32-bit
+    // integer does (2^32 + 5 is frame 5).
     double n = m_.toNumber(frame);
-    if (std::isfinite(n)) c->gotoFrame(clampedInt(n) + bias, play);
+    if (std::isfinite(n) && n == std::trunc(n)) c->gotoFrame(clampedInt(m_.toInt32(Value(n))) + bias, play);
 }
 
 std::size_t Interpreter::skipActions(std::span<const std::uint8_t> code, std::size_t at, int count) {

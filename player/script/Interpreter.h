@@ -88,6 +88,7 @@ public:
     explicit Interpreter(Machine& machine);
 
     void runBlock(std::span<const std::uint8_t> code, ClipObject* clip);
+    void clearStack();
     Value callScript(ScriptFunction& function, const Value& self, Arguments args);
 
     // Variables by the scope rules (with, locals, closures, the timeline, _global).

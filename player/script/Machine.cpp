@@ -68,6 +68,8 @@ Machine::~Machine() = default;
 
 void Machine::run(std::span<const std::uint8_t> code, ClipObject* clip) { interpreter_->runBlock(code, clip); }
 
+void Machine::clearStack() { interpreter_->clearStack(); }
+
 Value Machine::call(const Value& function, const Value& self, Arguments args) {
     Object* object = function.asObject();
     Function* f = object ? object->asFunction() : nullptr;
@@ -484,6 +486,15 @@ std::string Machine::numberToString(double n) {
     if (n == 0) return "0";
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.15g", n);
+    if (std::isinf(std::strtod(buffer, nullptr))) {
+        // Rounding up would pass the largest double (Number.MAX_VALUE): the
+        // reference player drops the digits beyond the fifteenth instead.
+        std::snprintf(buffer, sizeof buffer, "%.20e", n);
+        std::string digits(buffer, 16);
+        while (digits.back() == '0') digits.pop_back();
+        if (digits.back() == '.') digits.pop_back();
+        std::snprintf(buffer, sizeof buffer, "%s", (digits + std::strchr(buffer, 'e')).c_str());
+    }
     std::string text = buffer;
     // Exponents without the zero padding C adds: 1e-05 is "1e-5".
     std::size_t e = text.find('e');

@@ -82,6 +82,9 @@ public:
     // button's actions) with clip as this, the target and the end of the scope
     // chain. Throws nothing: an uncaught throw or a limit ends the block.
     void run(std::span<const std::uint8_t> code, ClipObject* clip);
+    // Blocks run one after another share one stack: what a block leaves on it
+    // the next one can pop. The runtime empties it when its queue is done.
+    void clearStack();
     // Calls a function value (an event handler); undefined when it is none.
     // A script's throw comes out as ScriptThrow.
     Value call(const Value& function, const Value& self, Arguments args);

@@ -418,6 +418,7 @@ void Runtime::runQueue() {
         runTask(task);
         flush();
     }
+    machine_->clearStack();
     queue_.clear();
     next_ = 0;
     running_ = false;

@@ -23,8 +23,12 @@ the table it came from). A case is written in the table as:
       @frame                    the sprite's own frames, the first implied
       stop
     @end                        back to the root's frame
+    @limits 5 10                a ScriptLimits tag: call depth, seconds
     @expect                     the trace, one line each, to the next @case
     3
+
+Inside a @sprite, `@unshown` leaves its last frame without a ShowFrame and
+`@unended` its tags without an End tag, as some compilers write them.
 
 The first @frame of a timeline that holds nothing yet is its first frame.
 Sprites hold a 20 x 20 pixel square at their origin and are placed at
@@ -60,6 +64,8 @@ class Timeline:
         self.frames = [[]]          # per frame: ("code", lines) / ("label", text) / ("sprite", Timeline)
         self.handlers = []          # (event bits, lines) for the sprite's placement
         self.current = None         # the code lines being collected
+        self.last_shown = True      # the last frame closed by a ShowFrame
+        self.ended = True           # the tags closed by an End tag
 
     def code(self):
         if self.current is None:
@@ -80,6 +86,7 @@ class Case:
     def __init__(self, name, where):
         self.name, self.where = name, where
         self.version, self.frames = 6, None
+        self.limits = None          # (call depth, seconds) of a ScriptLimits tag
         self.root = Timeline()
         self.expect = None
 
@@ -134,6 +141,15 @@ def read_cases(path):
                 events |= EVENTS[name.lower()]
             stack[-1].current = []
             stack[-1].handlers.append((events, stack[-1].current))
+        elif word in ("@unshown", "@unended"):
+            if len(stack) < 2:
+                raise CaseError(f"{where}: {word} belongs to a @sprite")
+            if word == "@unshown":
+                stack[-1].last_shown = False
+            else:
+                stack[-1].ended = False
+        elif word == "@limits":
+            case.limits = (int(args[0]), int(args[1]))
         elif word == "@end":
             if len(stack) < 2:
                 raise CaseError(f"{where}: @end without its @sprite")
@@ -202,12 +218,14 @@ class Builder:
         actions = swf.clip_actions(handlers, self.case.version) if handlers else None
         place = swf.place_object2(depth, sprite_id, Matrix.translate(10 + 30 * (depth - 1), 10),
                                   name=sprite.name, clip_actions=actions)
-        return swf.define_sprite(sprite_id, frames), place
+        return swf.define_sprite(sprite_id, frames, sprite.last_shown, sprite.ended), place
 
     def movie(self):
         first = swf.solid_shape(SQUARE, (40, 120, 200), [swf.box(0, 0, 20, 20)])
         frames = self.frames(self.case.root, "root")
         frames[0] = first + frames[0]
+        if self.case.limits:
+            frames[0] = swf.script_limits(*self.case.limits) + frames[0]
         return swf.movie(self.case.version, STAGE, 30, frames, background=(255, 255, 255))
 
 

@@ -281,12 +281,21 @@ def place_object3(depth, character=None, matrix=None, cxform=None, ratio=None, n
     return tag(PLACE_OBJECT3, struct.pack("<BBH", flags | (0x01 if move else 0), flags3, depth) + fields)
 
 
-def define_sprite(sprite_id, frames):
-    """A sprite from a list of frames, each the control tags shown in it."""
+def define_sprite(sprite_id, frames, last_shown=True, ended=True):
+    """A sprite from a list of frames, each the control tags shown in it.
+    Without last_shown the last frame's tags are not closed by a ShowFrame;
+    without ended the sprite's tags have no End."""
     body = struct.pack("<HH", sprite_id, len(frames))
-    for control_tags in frames:
-        body += control_tags + show_frame()
-    return tag(DEFINE_SPRITE, body + end())
+    for index, control_tags in enumerate(frames):
+        body += control_tags
+        if last_shown or index + 1 < len(frames):
+            body += show_frame()
+    return tag(DEFINE_SPRITE, body + (end() if ended else b""))
+
+
+def script_limits(max_recursion_depth, timeout_seconds):
+    """ScriptLimits: how deep calls may nest, how long a script may run."""
+    return tag(SCRIPT_LIMITS, struct.pack("<HH", max_recursion_depth, timeout_seconds))
 
 
 # --- actions ----------------------------------------------------------------------

@@ -490,7 +490,7 @@ std::string Machine::numberToString(double n) {
         // Rounding up would pass the largest double (Number.MAX_VALUE): the
         // reference player drops the digits beyond the fifteenth instead.
         std::snprintf(buffer, sizeof buffer, "%.20e", n);
-        std::string digits(buffer, 16);
+        std::string digits(buffer, n < 0 ? 17 : 16);
         while (digits.back() == '0') digits.pop_back();
         if (digits.back() == '.') digits.pop_back();
         std::snprintf(buffer, sizeof buffer, "%s", (digits + std::strchr(buffer, 'e')).c_str());

@@ -124,7 +124,10 @@ void Interpreter::runBlock(std::span<const std::uint8_t> code, ClipObject* clip)
     // called after the block has returned (handlers, timers, listeners).
     act.scope = std::make_shared<Scope>(Scope{clip, nullptr, true});
     act.target = act.original = clip;
+    act.originalLive = clip && !clip->detached();
     act.self = Value(static_cast<Object*>(clip));
+    // The four global registers start empty in every block.
+    if (outermost) std::fill(globalRegisters_.begin(), globalRegisters_.end(), Value());
     act.registers = &globalRegisters_;
     // A block run from outside any script sees what the blocks before it left
     // on the stack; one nested in a script sees only its own values.
@@ -134,8 +137,9 @@ void Interpreter::runBlock(std::span<const std::uint8_t> code, ClipObject* clip)
         Counter level(depth_);
         execute(act, 0, code.size());
         if (!outermost) stack_.resize(std::min(stack_.size(), act.stackBase));
-    } catch (const ScriptThrow&) {
+    } catch (const ScriptThrow& thrown) {
         stack_.resize(std::min(stack_.size(), act.stackBase));
+        m_.reportUncaught(thrown.value);
     } catch (const ScriptAbort&) {
         stack_.resize(std::min(stack_.size(), act.stackBase));
         if (!outermost) throw;  // a limit ends the whole script, not only this nested block
@@ -177,6 +181,7 @@ Value Interpreter::callScript(ScriptFunction& f, const Value& self, Arguments ar
     act.code = f.body;
     act.pool = f.pool;
     act.target = act.original = f.target;
+    act.originalLive = f.target && !f.target->detached();
     act.self = self;
     act.callee = &f;
     act.args = args;
@@ -261,12 +266,39 @@ Object* Interpreter::superObject(Activation& act) {
 
 // ---------------------------------------------------------------- variables
 
+// A register of the activation; a DefineFunction2 body's registers past its
+// own count are the global ones. nullptr for none.
+Value* Interpreter::registerSlot(Activation& act, unsigned reg) {
+    if (reg < act.registers->size()) return &(*act.registers)[reg];
+    if (act.callee && act.callee->version2 && reg < globalRegisters_.size()) return &globalRegisters_[reg];
+    return nullptr;
+}
+
+// A call that returns to a block whose own clip has meanwhile left the
+// display list ends the block (or function), as in the reference player.
+std::size_t Interpreter::halt(Activation& act) {
+    act.result = Value();
+    act.returned = true;
+    return kStop;
+}
+
+// The target, unless a script removed it from the display list while this
+// block ran: then the block's own clip, or the root once that has gone too,
+// as the reference player resolves them. Code of a clip already gone when it
+// began (an unload handler) keeps its clip.
+Object* Interpreter::timeline(Activation& act) {
+    Object* target = act.target;
+    if (!target || !target->detached() || !act.originalLive) return target;
+    if (!act.original->detached()) return act.original;
+    return m_.host().root();
+}
+
 Object* Interpreter::specialTarget(Activation& act, const std::string& key, bool& isSpecial) {
     isSpecial = true;
     if (key == m_.key("_root")) return m_.host().root();
     if (key == m_.key("_global")) return m_.global();
     if (key == m_.key("_parent")) {
-        ClipObject* clip = asClip(act.target);
+        ClipObject* clip = asClip(timeline(act));
         return clip ? clip->parentClip() : nullptr;
     }
     if (key.size() > 6 && key.compare(0, 6, m_.key("_level")) == 0 && isDigits(std::string_view(key).substr(6)))
@@ -278,9 +310,26 @@ Object* Interpreter::specialTarget(Activation& act, const std::string& key, bool
 Value Interpreter::lookupName(Activation& act, std::string_view name, bool& found) {
     found = true;
     std::string key = m_.key(name);
-    if (key == "this") return act.self;
+    if (key == "this") {
+        // `this` is a variable a script may assign: a function's own (its
+        // activation holds it, unless DefineFunction2 puts it in a register
+        // or leaves it out), else the timeline's, else the timeline itself.
+        Value out;
+        if (act.locals && m_.lookup(act.locals, key, name, out)) return out;
+        const bool ownThis = act.callee && !(act.callee->version2 &&
+                                             (act.callee->flags & (preload::This | preload::SuppressThis)));
+        if (ownThis) return act.self;
+        Object* target = timeline(act);
+        if (target && m_.lookup(target, key, name, out)) return out;
+        return act.callee ? orUndefined(target) : act.self;
+    }
+    // A method's `super` (DefineFunction's, or DefineFunction2's unless it
+    // leaves it out): its class's superclass, for super(...) and super.m().
+    if (key == "super" && act.callee && m_.version() >= 6 &&
+        !(act.callee->version2 && (act.callee->flags & preload::SuppressSuper)))
+        return Value(superObject(act));
     for (const Scope* s = act.scope.get(); s; s = s->next.get()) {
-        Object* object = s->timeline ? act.target : s->object;
+        Object* object = s->timeline ? timeline(act) : s->object;
         if (!object) continue;
         Value out;
         if (m_.lookup(object, key, name, out)) return out;
@@ -339,15 +388,15 @@ bool Interpreter::resolvePath(Activation& act, std::string_view path, Object*& o
         return true;
     };
     for (const Scope* s = act.scope.get(); s; s = s->next.get()) {
-        Object* object = s->timeline ? act.target : s->object;
+        Object* object = s->timeline ? timeline(act) : s->object;
         if (object && tryFrom(object)) return true;
     }
     return tryFrom(m_.global());
 }
 
 Object* Interpreter::targetFromPath(Activation& act, std::string_view path) {
-    if (path.empty()) return act.target;
-    Object* at = act.target;
+    if (path.empty()) return timeline(act);
+    Object* at = timeline(act);
     std::size_t i = 0;
     if (path[0] == '/') {
         at = m_.host().root();
@@ -424,8 +473,12 @@ void Interpreter::setVariable(Activation& act, std::string_view name, const Valu
         if (name.find(':') != std::string_view::npos) return;  // a target that is not there
     }
     std::string key = m_.key(name);
+    if (key == "this" && act.locals) {
+        m_.set(act.locals, name, value);
+        return;
+    }
     for (const Scope* s = act.scope.get(); s; s = s->next.get()) {
-        Object* object = s->timeline ? act.target : s->object;
+        Object* object = s->timeline ? timeline(act) : s->object;
         if (!object) continue;
         if (s->timeline) break;  // the timeline gets it either way
         Value ignored;
@@ -434,7 +487,7 @@ void Interpreter::setVariable(Activation& act, std::string_view name, const Valu
             return;
         }
     }
-    if (act.target) m_.set(act.target, name, value);
+    if (Object* target = timeline(act)) m_.set(target, name, value);
 }
 
 // ---------------------------------------------------------------- helpers
@@ -444,6 +497,12 @@ Value Interpreter::callValue(const Value& function, const Value& self, Arguments
     Function* f = object ? object->asFunction() : nullptr;
     if (!f) return {};
     return f->call(m_, self, args);
+}
+
+// A property's number; -1 (none) for what is not a number.
+int Interpreter::propertyIndex(const Value& index) {
+    const double n = m_.toNumber(index);
+    return std::isnan(n) ? -1 : clampedInt(n);
 }
 
 Value Interpreter::getProperty(Activation& act, Object* clip, int index) {
@@ -538,7 +597,7 @@ std::size_t Interpreter::runTry(Activation& act, std::span<const std::uint8_t> p
     } catch (ScriptThrow& t) {
         if (hasCatch) {
             if (catchInRegister) {
-                if (catchRegister < act.registers->size()) (*act.registers)[catchRegister] = t.value;
+                if (Value* slot = registerSlot(act, catchRegister)) *slot = t.value;
             } else if (act.locals) {
                 act.locals->properties().add(m_.key(catchName), catchName).value = t.value;
             } else {
@@ -590,16 +649,16 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         switch (a.code) {
         // ------------------------------------------------ timeline
         case action::NextFrame:
-            if (auto* c = asClip(act.target)) c->nextFrame();
+            if (auto* c = asClip(timeline(act))) c->nextFrame();
             break;
         case action::PrevFrame:
-            if (auto* c = asClip(act.target)) c->prevFrame();
+            if (auto* c = asClip(timeline(act))) c->prevFrame();
             break;
         case action::Play:
-            if (auto* c = asClip(act.target)) c->play();
+            if (auto* c = asClip(timeline(act))) c->play();
             break;
         case action::Stop:
-            if (auto* c = asClip(act.target)) c->stop();
+            if (auto* c = asClip(timeline(act))) c->stop();
             break;
         case action::ToggleQuality:
             m_.host().toggleQuality();
@@ -610,13 +669,13 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         case action::GotoFrame: {
             PayloadReader r(a.payload);
             int frame = r.u16();
-            if (auto* c = asClip(act.target)) c->gotoFrame(frame + 1, false);
+            if (auto* c = asClip(timeline(act))) c->gotoFrame(frame + 1, false);
             break;
         }
         case action::GotoLabel: {
             PayloadReader r(a.payload);
             std::string_view label = r.string();
-            if (auto* c = asClip(act.target)) c->gotoLabel(label, false);
+            if (auto* c = asClip(timeline(act))) c->gotoLabel(label, false);
             break;
         }
         case action::GotoFrame2: {
@@ -632,7 +691,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             PayloadReader r(a.payload);
             int frame = r.u16();
             int skip = r.u8();
-            auto* c = asClip(act.target);
+            auto* c = asClip(timeline(act));
             if (c && frame + 1 > c->framesLoaded()) next = skipActions(code, next, skip);
             break;
         }
@@ -640,7 +699,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             PayloadReader r(a.payload);
             int skip = r.u8();
             Value frame = pop(act);
-            auto* c = asClip(act.target);
+            auto* c = asClip(timeline(act));
             if (c && frame.isNumber() && m_.toNumber(frame) > c->framesLoaded())
                 next = skipActions(code, next, skip);
             break;
@@ -651,11 +710,15 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         }
         case action::SetTarget2: {
+            // A clip is found again by its path (the first clip of its name
+            // there); anything else names one by its text.
             Value t = pop(act);
-            if (Object* o = t.asObject())
-                act.target = o;
-            else
+            if (auto* clip = asClip(t.asObject())) {
+                std::string path = clip->path(false);
+                act.target = path.empty() ? nullptr : targetFromPath(act, path);
+            } else {
                 setTarget(act, m_.toString(t));
+            }
             break;
         }
         case action::GetURL: {
@@ -681,7 +744,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         case action::Call: {
             Value frame = pop(act);
             std::string text = m_.toString(frame);
-            Object* clip = act.target;
+            Object* clip = timeline(act);
             std::string_view f = text;
             std::size_t colon = f.rfind(':');
             if (colon != std::string_view::npos) {
@@ -722,8 +785,8 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         case action::StoreRegister: {
             PayloadReader r(a.payload);
             std::uint8_t reg = r.u8();
-            if (!r.failed() && reg < act.registers->size())
-                (*act.registers)[reg] = stack_.size() > act.stackBase ? stack_.back() : Value();
+            Value* slot = r.failed() ? nullptr : registerSlot(act, reg);
+            if (slot) *slot = stack_.size() > act.stackBase ? stack_.back() : Value();
             break;
         }
 
@@ -856,7 +919,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         }
         case action::GetProperty: {
-            int index = clampedInt(m_.toNumber(pop(act)));
+            int index = propertyIndex(pop(act));
             Value t = pop(act);
             Object* clip = t.isObject() ? t.object() : targetFromPath(act, m_.toString(t));
             push(getProperty(act, clip, index));
@@ -864,7 +927,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         }
         case action::SetProperty: {
             Value value = pop(act);
-            int index = clampedInt(m_.toNumber(pop(act)));
+            int index = propertyIndex(pop(act));
             Value t = pop(act);
             Object* clip = t.isObject() ? t.object() : targetFromPath(act, m_.toString(t));
             setProperty(act, clip, index, value);
@@ -1000,9 +1063,9 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             std::string name = m_.toString(pop(act));
             if (act.locals) {
                 act.locals->properties().add(m_.key(name), name);
-            } else if (act.target) {
+            } else if (Object* target = timeline(act)) {
                 Value ignored;
-                if (!m_.lookup(act.target, m_.key(name), name, ignored)) m_.set(act.target, name, Value());
+                if (!m_.lookup(target, m_.key(name), name, ignored)) m_.set(target, name, Value());
             }
             break;
         }
@@ -1023,7 +1086,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
                 break;
             }
             for (const Scope* s = act.scope.get(); s && !removed; s = s->next.get()) {
-                Object* object = s->timeline ? act.target : s->object;
+                Object* object = s->timeline ? timeline(act) : s->object;
                 Value ignored;
                 if (object && m_.lookup(object, key, name, ignored)) {
                     removed = m_.remove(object, name);
@@ -1077,9 +1140,13 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             Arguments args = popArguments(act);
             Value function = getVariable(act, name);
             Value self = act.target ? Value(act.target) : Value();
-            Value result = callValue(function, self, args);
+            // super(...) by name: the superclass's constructor on this.
+            Value result = dynamic_cast<SuperObject*>(function.asObject())
+                               ? callMethodValue(function, Value(), args)
+                               : callValue(function, self, args);
             dropArguments(act, args);
             push(std::move(result));
+            if (originalRemoved(act)) return halt(act);
             break;
         }
         case action::CallMethod: {
@@ -1089,6 +1156,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             Value result = callMethodValue(object, name, args);
             dropArguments(act, args);
             push(std::move(result));
+            if (!object.isNullish() && originalRemoved(act)) return halt(act);
             break;
         }
         case action::NewObject: {
@@ -1098,6 +1166,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             Value result = m_.construct(constructor, args);
             dropArguments(act, args);
             push(std::move(result));
+            if (originalRemoved(act)) return halt(act);
             break;
         }
         case action::NewMethod: {
@@ -1109,6 +1178,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             Value result = m_.construct(constructor, args);
             dropArguments(act, args);
             push(std::move(result));
+            if (!object.isNullish() && originalRemoved(act)) return halt(act);
             break;
         }
         case action::Return:
@@ -1191,8 +1261,12 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             std::size_t size = r.u16();
             Object* object = m_.toObject(pop(act));
             std::size_t bodyEnd = std::min(next + size, code.size());
+            if (!object) {  // with (undefined) and with (null) skip their body
+                next = bodyEnd;
+                break;
+            }
             ScopeChain saved = act.scope;
-            if (object) act.scope = std::make_shared<Scope>(Scope{object, saved, false});
+            act.scope = std::make_shared<Scope>(Scope{object, saved, false});
             std::size_t left;
             try {
                 left = execute(act, next, bodyEnd);
@@ -1235,7 +1309,7 @@ void Interpreter::pushValues(Activation& act, std::span<const std::uint8_t> payl
         case 3: break;
         case 4: {
             std::uint8_t reg = r.u8();
-            if (reg < act.registers->size()) v = (*act.registers)[reg];
+            if (const Value* slot = registerSlot(act, reg)) v = *slot;
             break;
         }
         case 5: v = Value(r.u8() != 0); break;
@@ -1309,12 +1383,14 @@ void Interpreter::setTarget(Activation& act, std::string_view path) {
         return;
     }
     Object* target = targetFromPath(act, path);
-    // A target that is not there: timeline actions go nowhere until reset.
+    // A target that is not there: timeline actions go nowhere until reset,
+    // or (version 6 and before) to the block's own clip.
+    if (!target && m_.version() <= 6) target = act.original;
     act.target = target;
 }
 
 void Interpreter::gotoFrameValue(Activation& act, const Value& frame, int bias, bool play) {
-    Object* clip = act.target;
+    Object* clip = timeline(act);
     if (frame.isString()) {
         std::string_view text = frame.string();
         std::size_t colon = text.rfind(':');

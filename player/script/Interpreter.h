@@ -70,6 +70,7 @@ struct Activation {
     ConstantPool pool;
     Object* target = nullptr;    // timeline actions and unqualified variables when no scope holds them
     Object* original = nullptr;  // the block's own clip: setTarget("") returns to it
+    bool originalLive = false;   // the block's own clip was on the display list when it began
     Value self;                  // this
     Object* locals = nullptr;    // a function's activation object; null at a block's top level
     ScriptFunction* callee = nullptr;
@@ -105,10 +106,17 @@ private:
     Value pop(Activation& act);
     void push(Value value);
 
+    // The clip timeline actions and unqualified variables go to (see Interpreter.cpp).
+    Object* timeline(Activation& act);
+    std::size_t halt(Activation& act);
+    Value* registerSlot(Activation& act, unsigned reg);
+    // The block's own clip has left the display list since the block began.
+    static bool originalRemoved(const Activation& act) { return act.originalLive && act.original->detached(); }
     Value lookupName(Activation& act, std::string_view name, bool& found);
     bool resolvePath(Activation& act, std::string_view path, Object*& owner, std::string_view& name, bool forSet);
     Object* targetFromPath(Activation& act, std::string_view path);
     Object* specialTarget(Activation& act, const std::string& key, bool& isSpecial);
+    int propertyIndex(const Value& index);
     Value getProperty(Activation& act, Object* clip, int index);
     void setProperty(Activation& act, Object* clip, int index, const Value& value);
     Value callValue(const Value& function, const Value& self, Arguments args);

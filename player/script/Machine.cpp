@@ -70,6 +70,8 @@ void Machine::run(std::span<const std::uint8_t> code, ClipObject* clip) { interp
 
 void Machine::clearStack() { interpreter_->clearStack(); }
 
+void Machine::reportUncaught(const Value& thrown) { host_.trace("Warning: Uncaught exception, " + toString(thrown)); }
+
 Value Machine::call(const Value& function, const Value& self, Arguments args) {
     Object* object = function.asObject();
     Function* f = object ? object->asFunction() : nullptr;
@@ -325,10 +327,11 @@ static double parseNumberPrefix(std::string_view s) {
 static double parseNumber(std::string_view s, int version) {
     const double nan = stringNaN();
     if (version < 5) return parseNumberPrefix(s);
+    // White space may lead, not trail.
     std::size_t i = 0;
     while (i < s.size() && isSpace(s[i])) ++i;
+    const bool leadingSpace = i > 0;
     std::string_view rest = s.substr(i);
-    while (!rest.empty() && isSpace(rest.back())) rest.remove_suffix(1);
     if (rest.empty()) return nan;
     bool negative = false;
     std::string_view digits = rest;
@@ -336,24 +339,31 @@ static double parseNumber(std::string_view s, int version) {
         negative = digits[0] == '-';
         digits.remove_prefix(1);
     }
+    // Hexadecimal and octal integers (from version 6) wrap to 32 bits and
+    // read as signed before their sign applies: "0xFFFFFFFF" is -1.
+    const auto wrapped = [negative](std::uint32_t v) {
+        const double n = static_cast<std::int32_t>(v);
+        return negative ? -n : n;
+    };
     if (version >= 6 && digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        double v = 0;
+        std::uint32_t v = 0;
         for (char c : digits.substr(2)) {
             int d = c >= '0' && c <= '9'   ? c - '0'
                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                            : -1;
             if (d < 0) return nan;
-            v = v * 16 + d;
+            v = v * 16 + static_cast<std::uint32_t>(d);
         }
-        return negative ? -v : v;
+        return wrapped(v);
     }
-    // From version 6 a leading zero followed by octal digits only is octal.
-    if (version >= 6 && digits.size() > 1 && digits[0] == '0' &&
+    // From version 6 a leading zero followed by octal digits only is octal
+    // (not after white space: " 010" is ten).
+    if (version >= 6 && !leadingSpace && digits.size() > 1 && digits[0] == '0' &&
         digits.find_first_not_of("01234567") == std::string_view::npos) {
-        double v = 0;
-        for (char c : digits) v = v * 8 + (c - '0');
-        return negative ? -v : v;
+        std::uint32_t v = 0;
+        for (char c : digits) v = v * 8 + static_cast<std::uint32_t>(c - '0');
+        return wrapped(v);
     }
     // Only the decimal forms: no "inf", "nan" or hexadecimal floats from strtod.
     for (char c : rest)

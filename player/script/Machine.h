@@ -85,6 +85,9 @@ public:
     // Blocks run one after another share one stack: what a block leaves on it
     // the next one can pop. The runtime empties it when its queue is done.
     void clearStack();
+    // A throw no try block caught, which ended a block or handler: the
+    // reference player writes it to the trace output.
+    void reportUncaught(const Value& thrown);
     // Calls a function value (an event handler); undefined when it is none.
     // A script's throw comes out as ScriptThrow.
     Value call(const Value& function, const Value& self, Arguments args);

@@ -104,6 +104,8 @@ public:
     virtual Function* asFunction() { return nullptr; }
     // The primitive inside a Boolean, Number or String object; undefined otherwise.
     virtual Value primitive() const { return {}; }
+    // The object of a display object whose instance has left the display list.
+    virtual bool detached() const { return false; }
 
     // For the collector: mark every object this one refers to beyond its
     // properties and prototype (which the heap marks itself).

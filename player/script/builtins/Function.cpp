@@ -9,10 +9,13 @@ namespace player::script {
 
 namespace {
 
+// Without an object to run on (undefined or null), a function runs on _global.
+Value receiver(Machine& m, const Value& thisArg) { return thisArg.isNullish() ? Value(m.global()) : thisArg; }
+
 Value functionCall(Machine& m, const Value& self, Arguments args) {
     Value thisArg = argument(args, 0);
     Arguments rest = args.empty() ? args : args.subspan(1);
-    return m.call(self, thisArg.isNullish() ? Value() : thisArg, rest);
+    return m.call(self, receiver(m, thisArg), rest);
 }
 
 Value functionApply(Machine& m, const Value& self, Arguments args) {
@@ -24,7 +27,7 @@ Value functionApply(Machine& m, const Value& self, Arguments args) {
         list.reserve(n);
         for (std::size_t i = 0; i < n; ++i) list.push_back(m.get(array, std::to_string(i)));
     }
-    return m.call(self, thisArg.isNullish() ? Value() : thisArg, list);
+    return m.call(self, receiver(m, thisArg), list);
 }
 
 Value functionConstructor(Machine& m, const Value&, Arguments) { return Value(m.newObject()); }

@@ -131,11 +131,15 @@ Value parseFloatFunction(Machine& m, const Value&, Arguments args) {
     return Value(std::strtod(text.substr(i, j - i).c_str(), nullptr));
 }
 
-Value isNaNFunction(Machine& m, const Value&, Arguments args) { return Value(std::isnan(m.toNumber(argument(args, 0)))); }
-
-Value isFiniteFunction(Machine& m, const Value&, Arguments args) {
-    return Value(std::isfinite(m.toNumber(argument(args, 0))));
+// Without an argument the number is NaN (not undefined's number, which is 0
+// before version 7).
+double numberArgument(Machine& m, Arguments args) {
+    return args.empty() ? std::numeric_limits<double>::quiet_NaN() : m.toNumber(args[0]);
 }
+
+Value isNaNFunction(Machine& m, const Value&, Arguments args) { return Value(std::isnan(numberArgument(m, args))); }
+
+Value isFiniteFunction(Machine& m, const Value&, Arguments args) { return Value(std::isfinite(numberArgument(m, args))); }
 
 Value escapeFunction(Machine& m, const Value&, Arguments args) {
     if (args.empty()) return {};

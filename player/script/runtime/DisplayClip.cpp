@@ -66,6 +66,12 @@ bool scriptable(display::CharacterKind kind) {
 DisplayClip::DisplayClip(Runtime& runtime, display::DisplayObject& object, Object* prototype)
     : ClipObject(prototype), runtime_(runtime), object_(&object) {}
 
+DisplayClip* DisplayClip::successor() {
+    if (object_ || lastPath_.empty()) return nullptr;
+    auto* live = dynamic_cast<DisplayClip*>(runtime_.machine().resolveTarget(runtime_.root(), lastPath_));
+    return live && live != this && live->object_ ? live : nullptr;
+}
+
 display::MovieClip* DisplayClip::movieClip() {
     if (!object_ || object_->kind() != display::CharacterKind::Sprite) return nullptr;
     return static_cast<display::MovieClip*>(object_);
@@ -102,7 +108,10 @@ std::string DisplayClip::pathName() {
 }
 
 std::string DisplayClip::path(bool slashForm) {
-    if (!object_) return {};
+    if (!object_) {
+        DisplayClip* live = successor();
+        return live ? live->path(slashForm) : std::string();
+    }
     std::vector<const display::DisplayObject*> chain;
     for (const display::DisplayObject* o = object_; o->parent; o = holderOf(*o)) chain.push_back(o);
     std::string text = slashForm ? "" : "_level0";
@@ -187,6 +196,10 @@ void DisplayClip::callFrame(Machine& machine, std::string_view frame) {
 
 bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out) {
     if (name.empty()) return false;
+    if (DisplayClip* live = successor()) {
+        out = machine.get(live, name);
+        return true;
+    }
     if (name[0] != '_') {
         // A variable of the clip's own shadows a child of the same name (the
         // reference player's order): a game that keeps a cell's state in a
@@ -198,8 +211,15 @@ bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out
         return true;
     }
     const std::string key = lower(name);
+    // The names of other clips give way to a variable a script set under them.
+    const bool reference = key == "_root" || key == "_global" || key == "_parent" || levelNumber(key) >= 0;
+    if (reference && properties().find(machine.key(name))) return false;
     if (key == "_root" || key == "_level0") {
         out = Value(static_cast<Object*>(runtime_.root()));
+        return true;
+    }
+    if (key == "_global" && machine.version() >= 6) {
+        out = Value(machine.global());
         return true;
     }
     if (const int level = levelNumber(key); level > 0) {
@@ -272,12 +292,17 @@ bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out
 }
 
 bool DisplayClip::setSpecial(Machine& machine, std::string_view name, const Value& value) {
+    if (DisplayClip* live = successor()) {
+        machine.set(live, name, value);
+        return true;
+    }
     if (name.empty() || name[0] != '_') return false;
     const std::string key = lower(name);
+    // _parent is not among them: a script's value set under it stays a variable.
     static const char* const kKnown[] = {"_x",      "_y",           "_xscale",      "_yscale",   "_rotation",
                                          "_alpha",  "_visible",     "_width",       "_height",   "_name",
                                          "_quality", "_highquality", "_focusrect",  "_soundbuftime",
-                                         "_currentframe", "_totalframes", "_framesloaded", "_target", "_parent",
+                                         "_currentframe", "_totalframes", "_framesloaded", "_target",
                                          "_xmouse", "_ymouse", "_droptarget", "_url"};
     if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown)) return false;
     if (!object_) return true;

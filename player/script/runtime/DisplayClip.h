@@ -28,7 +28,13 @@ public:
     display::DisplayObject* displayObject() override { return object_; }
     // nullptr for anything but a live movie clip.
     display::MovieClip* movieClip();
-    void detach() { object_ = nullptr; }
+    // Before the instance leaves the display list: its path is kept, since a
+    // reference to a removed clip reaches a clip that later takes its path.
+    void detach() {
+        lastPath_ = path(false);
+        object_ = nullptr;
+    }
+    bool detached() const override { return object_ == nullptr; }
     std::string_view typeOf() const override;
 
     ClipObject* parentClip() override;
@@ -54,8 +60,12 @@ public:
     std::string pathName();
 
 private:
+    // Once detached: the live clip now at the path this one had, or nullptr.
+    DisplayClip* successor();
+
     Runtime& runtime_;
     display::DisplayObject* object_;
+    std::string lastPath_;
 };
 
 }  // namespace player::script::runtime

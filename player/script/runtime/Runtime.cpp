@@ -404,7 +404,8 @@ void Runtime::construct(display::DisplayObject& object) {
     if (constructor && clip->displayObject()) {
         try {
             machine_->call(Value(constructor), Value(static_cast<Object*>(clip)), {});
-        } catch (const ScriptThrow&) {
+        } catch (const ScriptThrow& thrown) {
+            machine_->reportUncaught(thrown.value);
         } catch (const ScriptAbort&) {
         }
     }
@@ -443,7 +444,8 @@ void Runtime::callHandler(DisplayClip* clip, const char* name) {
         const Value handler = machine_->get(clip, name);
         if (handler.isObject() && handler.object()->asFunction())
             machine_->call(handler, Value(static_cast<Object*>(clip)), {});
-    } catch (const ScriptThrow&) {
+    } catch (const ScriptThrow& thrown) {
+        machine_->reportUncaught(thrown.value);
     } catch (const ScriptAbort&) {
     }
 }

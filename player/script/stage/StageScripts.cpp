@@ -77,8 +77,9 @@ void StageScripts::broadcast(Object* broadcaster, std::string_view handler) {
     const Value args[] = {Value(handler)};
     try {
         m.callMethod(broadcaster, "broadcastMessage", args);
-    } catch (const ScriptThrow&) {
+    } catch (const ScriptThrow& thrown) {
         // An uncaught throw in a listener ends that listener's code only.
+        m.reportUncaught(thrown.value);
     } catch (const ScriptAbort&) {
     }
 }
@@ -117,7 +118,8 @@ void StageScripts::afterFrame() {
                 m.call(timer.target, Value(), timer.arguments);
             else
                 m.callMethod(timer.target, timer.method, timer.arguments);
-        } catch (const ScriptThrow&) {
+        } catch (const ScriptThrow& thrown) {
+            m.reportUncaught(thrown.value);
         } catch (const ScriptAbort&) {
             timers_.erase(id);  // a runaway timer stops for good
         }

@@ -293,11 +293,6 @@ def define_sprite(sprite_id, frames, last_shown=True, ended=True):
     return tag(DEFINE_SPRITE, body + (end() if ended else b""))
 
 
-def script_limits(max_recursion_depth, timeout_seconds):
-    """ScriptLimits: how deep calls may nest, how long a script may run."""
-    return tag(SCRIPT_LIMITS, struct.pack("<HH", max_recursion_depth, timeout_seconds))
-
-
 # --- actions ----------------------------------------------------------------------
 # Action records come assembled (avm1asm.assemble); the closing ActionEnd
 # of each list is added here.

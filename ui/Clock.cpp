@@ -1,5 +1,7 @@
 #include "ui/Clock.h"
 
+#include <optional>
+
 #include "ui/TimePattern.h"
 
 namespace {
@@ -9,18 +11,20 @@ struct LongTimeFormat {
     std::wstring pattern = LongTimePattern(settings);
 };
 
-LongTimeFormat& Format() {
-    static LongTimeFormat format;
+// Read when first needed and at every refresh, never twice in a row.
+std::optional<LongTimeFormat>& Format() {
+    static std::optional<LongTimeFormat> format;
     return format;
 }
 
 }  // namespace
 
-void RefreshTimeSettings() { Format() = LongTimeFormat{}; }
+void RefreshTimeSettings() { Format().emplace(); }
 
 std::wstring CurrentTimeText() {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
-    const LongTimeFormat& format = Format();
-    return FormatTimeOfDay(now, format.pattern, format.settings);
+    std::optional<LongTimeFormat>& format = Format();
+    if (!format) format.emplace();
+    return FormatTimeOfDay(now, format->pattern, format->settings);
 }

@@ -12,14 +12,14 @@ constexpr wchar_t ButtonClass[] = L"TButton";
 // A superclass of the system's button without CS_PARENTDC: with the parent's
 // DC a button paints outside the region it is clipped to.
 // Messages that reach no object go on to the system's button procedure.
-void RegisterButtonClass() {
+bool RegisterButtonClass() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     ::GetClassInfoExW(nullptr, L"BUTTON", &windowClass);
     windowClass.style &= ~CS_PARENTDC;
     windowClass.hInstance = HInstance();
     windowClass.lpszClassName = ButtonClass;
-    BoundWindow::RegisterBoundClass(windowClass);
+    return BoundWindow::RegisterBoundClass(windowClass);
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ TButtonControl::TButtonControl(TForm* owner, const TButtonSpec& spec, DWORD butt
     Height = owner->Scaled(spec.height);
     Cursor = spec.cursor;
     TabOrder = spec.tabOrder;
-    RegisterButtonClass();
+    [[maybe_unused]] static const bool registered = RegisterButtonClass();  // by the first button, for all
     CreateHandle(0, ButtonClass, spec.caption,
                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | buttonStyle | (spec.enabled ? 0 : WS_DISABLED), Left, Top,
                  Width, Height, owner->Handle());

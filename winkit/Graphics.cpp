@@ -47,19 +47,48 @@ Bitmap LoadBitmapResource(const char* name, SIZE& size) {
         ::CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, file + header.bfOffBits, info, DIB_RGB_COLORS));
 }
 
-Bitmap DecodeJpeg(const void* data, std::size_t size, SIZE& decodedSize) {
+// The imaging component's own entry points: its factory and the class
+// object of its JPEG decoder, without COM's registry lookups, which would
+// otherwise be paid again for every picture.
+struct JpegDecoder::Codec {
+    Library library;  // declared first, so it is freed after the objects it made
     ComPtr<IWICImagingFactory> factory;
-    Check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                             reinterpret_cast<void**>(factory.out())));
+    ComPtr<IClassFactory> jpegDecoders;
+};
+
+JpegDecoder::JpegDecoder() = default;
+JpegDecoder::~JpegDecoder() = default;
+
+JpegDecoder::Codec& JpegDecoder::Loaded() {
+    if (codec_) return *codec_;
+    using CreateFactory = HRESULT(WINAPI*)(UINT, IWICImagingFactory**);
+    using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
+    auto codec = std::make_unique<Codec>();
+    codec->library.reset(::LoadLibraryW(L"windowscodecs.dll"));
+    if (!codec->library) throw EInvalidGraphic("JPEG image is not valid");
+    const auto createFactory = reinterpret_cast<CreateFactory>(
+        reinterpret_cast<void*>(::GetProcAddress(codec->library.get(), "WICCreateImagingFactory_Proxy")));
+    const auto getClassObject = reinterpret_cast<GetClassObject>(
+        reinterpret_cast<void*>(::GetProcAddress(codec->library.get(), "DllGetClassObject")));
+    if (!createFactory || !getClassObject) throw EInvalidGraphic("JPEG image is not valid");
+    Check(createFactory(WINCODEC_SDK_VERSION, codec->factory.out()));
+    Check(getClassObject(CLSID_WICJpegDecoder, IID_IClassFactory, reinterpret_cast<void**>(codec->jpegDecoders.out())));
+    codec_ = std::move(codec);
+    return *codec_;
+}
+
+Bitmap JpegDecoder::Decode(const void* data, std::size_t size, SIZE& decodedSize) {
+    const Codec& codec = Loaded();
     ComPtr<IWICStream> stream;
-    Check(factory->CreateStream(stream.out()));
+    Check(codec.factory->CreateStream(stream.out()));
     Check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)), static_cast<DWORD>(size)));
     ComPtr<IWICBitmapDecoder> decoder;
-    Check(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.out()));
+    Check(codec.jpegDecoders->CreateInstance(nullptr, IID_IWICBitmapDecoder, reinterpret_cast<void**>(decoder.out())));
+    Check(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand));
     ComPtr<IWICBitmapFrameDecode> frame;
     Check(decoder->GetFrame(0, frame.out()));
     ComPtr<IWICFormatConverter> converter;
-    Check(factory->CreateFormatConverter(converter.out()));
+    Check(codec.factory->CreateFormatConverter(converter.out()));
     Check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
                                 WICBitmapPaletteTypeCustom));
     UINT width = 0, height = 0;
@@ -105,7 +134,7 @@ Bitmap MakeMask(HBITMAP bitmap, SIZE size, COLORREF transparent) {
 void DrawTransparent(HDC dc, HBITMAP bitmap, SIZE size, int x, int y, COLORREF transparent) {
     MemoryDc sourceDc(::CreateCompatibleDC(dc));
     SelectObjectGuard select(sourceDc.get(), bitmap);
-    ::TransparentBlt(dc, x, y, size.cx, size.cy, sourceDc.get(), 0, 0, size.cx, size.cy, transparent);
+    ::GdiTransparentBlt(dc, x, y, size.cx, size.cy, sourceDc.get(), 0, 0, size.cx, size.cy, transparent);
 }
 
 void DrawMaskInColour(HDC dc, HBITMAP mask, SIZE size, int x, int y, COLORREF colour) {

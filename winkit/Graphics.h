@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <memory>
 
 #include "winkit/Handles.h"
 
@@ -12,9 +13,28 @@ namespace winkit {
 // A BMP file kept byte for byte as a raw-data resource.
 Bitmap LoadBitmapResource(const char* name, SIZE& size);
 
-// A JPEG (baseline or progressive) decoded by the system's imaging
-// component. Raises EInvalidGraphic when it cannot be read.
-Bitmap DecodeJpeg(const void* data, std::size_t size, SIZE& decodedSize);
+// JPEG pictures (baseline or progressive) decoded by the system's imaging
+// component. That component and the COM libraries under it are loaded by
+// the first decoder, on the thread that decodes, rather than with the
+// program: its start does not wait for them. One decoder serves many
+// pictures, on the thread that made it.
+class JpegDecoder {
+public:
+    JpegDecoder();
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+    ~JpegDecoder();
+
+    // Raises EInvalidGraphic when the picture cannot be read or the imaging
+    // component is missing.
+    Bitmap Decode(const void* data, std::size_t size, SIZE& decodedSize);
+
+private:
+    struct Codec;
+    Codec& Loaded();
+
+    std::unique_ptr<Codec> codec_;  // loaded with the first picture
+};
 
 // Resamples a bitmap once to the size it will be shown at.
 Bitmap StretchBitmap(HBITMAP source, SIZE from, SIZE to);

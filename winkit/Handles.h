@@ -55,6 +55,11 @@ struct DcTraits {  // a DC we created (CreateCompatibleDC)
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { ::DeleteDC(h); }
 };
+struct LibraryTraits {  // a DLL we loaded (LoadLibrary)
+    using Handle = HMODULE;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { ::FreeLibrary(h); }
+};
 struct IconTraits {
     using Handle = HICON;
     static Handle Invalid() { return nullptr; }
@@ -70,6 +75,7 @@ using Font = UniqueHandle<GdiObjectTraits<HFONT>>;
 using Bitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
 using MemoryDc = UniqueHandle<DcTraits>;
 using Icon = UniqueHandle<IconTraits>;
+using Library = UniqueHandle<LibraryTraits>;
 
 // Selects a GDI object into a DC for one scope. Declare the owner of the
 // object before the guard, so the old object is back before ours is deleted.

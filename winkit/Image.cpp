@@ -18,9 +18,12 @@ TImage::TImage(TForm* owner, const TImageSpec& spec) : TGraphicControl(owner) {
     TResourceStream jpeg(HInstance(), spec.jpegResource, RT_RCDATA);
     const void* data = jpeg.Memory();
     const auto size = static_cast<std::size_t>(jpeg.Size());
-    decoding_ = Pictures().Submit([data, size] {
+    const SIZE shownSize{Width, Height};
+    decoding_ = Pictures().Submit([data, size, shownSize](JpegDecoder& decoder) {
         Decoded decoded;
-        decoded.bitmap = DecodeJpeg(data, size, decoded.size);
+        decoded.bitmap = decoder.Decode(data, size, decoded.size);
+        decoded.shown = StretchBitmap(decoded.bitmap.get(), decoded.size, shownSize);
+        decoded.shownSize = shownSize;
         return decoded;
     });
 }
@@ -28,11 +31,11 @@ TImage::TImage(TForm* owner, const TImageSpec& spec) : TGraphicControl(owner) {
 const Bitmap& TImage::Shown() {
     if (decoding_.valid()) picture_ = decoding_.get();  // a failure surfaces once, here
     const SIZE size{Width, Height};
-    if (picture_.bitmap && (!shown_ || shownSize_.cx != size.cx || shownSize_.cy != size.cy)) {
-        shown_ = StretchBitmap(picture_.bitmap.get(), picture_.size, size);
-        shownSize_ = size;
+    if (picture_.bitmap && (!picture_.shown || picture_.shownSize.cx != size.cx || picture_.shownSize.cy != size.cy)) {
+        picture_.shown = StretchBitmap(picture_.bitmap.get(), picture_.size, size);
+        picture_.shownSize = size;
     }
-    return shown_;
+    return picture_.shown;
 }
 
 void TImage::Paint(HDC dc) {

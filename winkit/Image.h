@@ -23,15 +23,16 @@ private:
     struct Decoded {
         Bitmap bitmap;
         SIZE size{};
+        Bitmap shown;  // resampled to the control's size when it was queued
+        SIZE shownSize{};
     };
     const Bitmap& Shown();
 
-    // Decoding is queued at once on the picture worker, so the pictures are
-    // read while the window is still being built; the first paint waits.
+    // Decoding and resampling are queued at once on the picture worker, so
+    // the pictures are ready while the window is still being built and the
+    // paint only copies them; the first paint waits for what is not.
     std::future<Decoded> decoding_;
     Decoded picture_;
-    Bitmap shown_;  // the picture resampled to the control's size
-    SIZE shownSize_{};
 };
 
 }  // namespace winkit

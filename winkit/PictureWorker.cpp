@@ -1,19 +1,6 @@
 #include "winkit/PictureWorker.h"
 
-#include <objbase.h>
-
 namespace winkit {
-namespace {
-
-class ComApartment {
-public:
-    ComApartment() { ::CoInitializeEx(nullptr, COINIT_MULTITHREADED); }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    ~ComApartment() { ::CoUninitialize(); }
-};
-
-}  // namespace
 
 PictureWorker::~PictureWorker() {
     {
@@ -25,7 +12,7 @@ PictureWorker::~PictureWorker() {
     if (thread_.joinable()) thread_.join();
 }
 
-void PictureWorker::Post(std::function<void()> job) {
+void PictureWorker::Post(Job job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
@@ -35,9 +22,10 @@ void PictureWorker::Post(std::function<void()> job) {
 }
 
 void PictureWorker::Run() {
-    ComApartment com;
+    // Lives and dies on this thread, which is the only one that decodes.
+    JpegDecoder decoder;
     for (;;) {
-        std::function<void()> job;
+        Job job;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -45,7 +33,7 @@ void PictureWorker::Run() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        job();  // a packaged task: what it throws goes to its future
+        job(decoder);  // a packaged task: what it throws goes to its future
     }
 }
 

@@ -13,6 +13,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+
+#include "winkit/Graphics.h"
 
 namespace winkit {
 
@@ -24,28 +27,30 @@ public:
     // Jobs not yet begun are dropped; the one under way is finished.
     ~PictureWorker();
 
-    // Queues job behind the others; its result, or what it threw, arrives
-    // through the future.
+    // Queues job behind the others; it is called with the worker's own
+    // decoder, and its result, or what it threw, arrives through the future.
     template <typename Job>
-    auto Submit(Job job) -> std::future<decltype(job())> {
-        auto task = std::make_shared<std::packaged_task<decltype(job())()>>(std::move(job));
+    auto Submit(Job job) -> std::future<decltype(job(std::declval<JpegDecoder&>()))> {
+        using Result = decltype(job(std::declval<JpegDecoder&>()));
+        auto task = std::make_shared<std::packaged_task<Result(JpegDecoder&)>>(std::move(job));
         auto result = task->get_future();
-        Post([task] { (*task)(); });
+        Post([task](JpegDecoder& decoder) { (*task)(decoder); });
         return result;
     }
 
 private:
-    void Post(std::function<void()> job);
+    using Job = std::function<void(JpegDecoder&)>;
+    void Post(Job job);
     void Run();
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
+    std::deque<Job> jobs_;
     bool stopping_ = false;
     std::thread thread_;  // started with the first job
 };
 
-// The program's one picture worker, with COM initialised on its thread.
+// The program's one picture worker.
 PictureWorker& Pictures();
 
 }  // namespace winkit

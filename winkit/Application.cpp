@@ -30,13 +30,15 @@ public:
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = ::DefWindowProcW;
         windowClass.hInstance = HInstance();
+        // The icons go with the class, so the window has them from its
+        // creation: each WM_SETICON afterwards would have the display driver
+        // convert both icons again.
         windowClass.hIcon = icon;
+        windowClass.hIconSm = smallIcon;
         windowClass.lpszClassName = TaskbarClass;
         RegisterBoundClass(windowClass);
         CreateHandle(0, TaskbarClass, title, WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                      ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr);
-        ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
         // The entry's menu: Restore, Minimise and Close.
         HMENU menu = ::GetSystemMenu(Handle(), FALSE);
         for (UINT command : {SC_MAXIMIZE, SC_SIZE, SC_MOVE}) ::DeleteMenu(menu, command, MF_BYCOMMAND);

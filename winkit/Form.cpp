@@ -59,6 +59,10 @@ void TForm::RegisterWindowClass(const wchar_t* className) {
     windowClass.lpfnWndProc = ::DefWindowProcW;
     windowClass.hInstance = HInstance();
     windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    // The program's icons, in the title bar from the window's creation on
+    // (the window stores none of its own).
+    windowClass.hIcon = Application().Icon();
+    windowClass.hIconSm = Application().SmallIcon();
     windowClass.lpszClassName = className;
     RegisterBoundClass(windowClass);
 }
@@ -83,10 +87,6 @@ TForm::TForm(const TFormProperties& properties)
                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN, CW_USEDEFAULT,
                  CW_USEDEFAULT, width_, height_, Application().Handle());
     ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    if (HICON icon = Application().Icon()) {
-        ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Application().SmallIcon()));
-    }
     if (alphaBlend_) SetWindowOpacity(Handle(), alphaBlendValue_);
 }
 

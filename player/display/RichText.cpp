@@ -427,9 +427,6 @@ void RichText::setHtml(std::string_view markup, const TextFormat& base, bool mul
         if (markup[i] != '<') {
             const std::size_t next = std::min(markup.find('<', i), markup.size());
             std::u32string text = decodeEntities(markup.substr(i, next - i), utf8);
-            if (!multiline)
-                for (char32_t& c : text)
-                    if (c == U'\n' || c == U'\r') c = U' ';
             replace(text_.size(), text_.size(), text, current());
             i = next;
             continue;
@@ -498,11 +495,6 @@ void RichText::setHtml(std::string_view markup, const TextFormat& base, bool mul
             continue;  // unknown tags are dropped, their text kept
         }
         stack.push_back({tag.name, inside, paragraphBefore});
-    }
-    // A line end the last paragraph's closing added ends nothing.
-    if (multiline && !text_.empty() && text_.back() == U'\r') {
-        text_.pop_back();
-        formats_.pop_back();
     }
 }
 

@@ -69,7 +69,8 @@ public:
     // empty paragraph in empty.
     std::string html(const TextFormat& empty, bool utf8) const;
     // Replaces the text by the markup's, read with base as the outer format.
-    // Line ends come from P, LI and BR only in a multiline field.
+    // Line ends come from the text's own and, in a multiline field only, from
+    // BR and the end of each P and LI (the last one's too).
     void setHtml(std::string_view markup, const TextFormat& base, bool multiline, bool utf8);
 
 private:

@@ -184,8 +184,9 @@ TEST(RichText, ReadsMarkup) {
         std::u32string text;
     };
     const Case cases[] = {
-        {"<p>one</p><p>two</p>", true, U"one\rtwo"},
+        {"<p>one</p><p>two</p>", true, U"one\rtwo\r"},
         {"<p>one</p><p>two</p>", false, U"onetwo"},
+        {"one\ntwo", false, U"one\rtwo"},
         {"a<br>b", true, U"a\rb"},
         {"&lt;&amp;&gt;&quot;&apos;&nbsp;&bogus;", false, U"<&>\"'\u00A0&bogus;"},
         {"<unknown>kept</unknown>", false, U"kept"},

@@ -345,7 +345,7 @@ bool DisplayClip::setSpecial(Machine& machine, std::string_view name, const Valu
         if (o.kind() == display::CharacterKind::EditText) {
             auto& bounds = static_cast<display::TextField&>(o).field.bounds;
             const double own = width ? bounds.xMax - bounds.xMin : bounds.yMax - bounds.yMin;
-            const auto size = std::int32_t(std::lround(std::max(0.0, own * n / now)));
+            const auto size = std::int32_t(std::max(0.0, own * n / now));  // whole twips, cut
             (width ? bounds.xMax : bounds.yMax) = (width ? bounds.xMin : bounds.yMin) + size;
             return true;
         }

@@ -399,11 +399,12 @@ Value createTextField(Machine& m, const Value& self, Arguments args) {
     const std::string name = m.toString(args[0]);
     const double depth = m.toNumber(args[1]);
     if (!std::isfinite(depth)) return {};
-    // Whole pixels: the reference player drops the fractions.
+    // Whole pixels: the reference player drops the fractions; a negative size
+    // counts as its magnitude.
     const auto pixelsAt = [&](std::size_t n) { return double(m.toInt32(args[n])) * kTwipsPerPixel; };
     display::TextField& field =
         display::addTextField(*clip, runtime::toDisplayDepth(clampedInt(depth)), name, pixelsAt(2), pixelsAt(3),
-                              std::max(0.0, pixelsAt(4)), std::max(0.0, pixelsAt(5)));
+                              std::abs(pixelsAt(4)), std::abs(pixelsAt(5)));
     return Value(static_cast<Object*>(StageScripts::of(m).runtime().objectFor(field)));
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -24,6 +25,17 @@ private:
     LARGE_INTEGER start_;
 };
 
+// Processor time of the calling thread, user and kernel, in milliseconds. On
+// a machine that others share the wall clock grows with its load; this does
+// not, or much less. Its clock ticks too coarsely to time one short frame:
+// read it around many.
+inline double ThreadCpuMs() {
+    FILETIME created, exited, kernel, user;
+    if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+    auto ms = [](const FILETIME& t) { return double((std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+}
+
 struct Summary {
     double median = 0;
     double min = 0;
@@ -37,6 +49,30 @@ inline Summary Summarise(std::vector<double> samples) {
     const std::size_t middle = samples.size() / 2;
     const double median = samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
     return {median, samples.front(), samples.back()};
+}
+
+// The frames of a movie, each a step (the timeline and its scripts) and a
+// drawing, timed one by one.
+struct FrameTimes {
+    std::vector<double> steps, draws, frames;  // ms; frame = step + draw
+    double cpuMs = 0;                          // this thread's processor time for a frame, the mean
+};
+
+template <class Step, class Draw>
+FrameTimes TimeFrames(int count, Step&& step, Draw&& draw) {
+    FrameTimes times;
+    const double cpuStart = ThreadCpuMs();
+    for (int i = 0; i < count; ++i) {
+        const Stopwatch stepping;
+        step();
+        times.steps.push_back(stepping.ElapsedMs());
+        const Stopwatch drawing;
+        draw();
+        times.draws.push_back(drawing.ElapsedMs());
+        times.frames.push_back(times.steps.back() + times.draws.back());
+    }
+    if (count > 0) times.cpuMs = (ThreadCpuMs() - cpuStart) / count;
+    return times;
 }
 
 inline void PrintTimeHeader(const char* what) {

@@ -23,8 +23,7 @@
 
 #include "bench/Figures.h"
 #include "bench/Files.h"
-#include "player/app/FrameClock.h"
-#include "player/app/StageFit.h"
+#include "bench/StageDrawing.h"
 #include "player/app/SystemPlatform.h"
 #include "player/display/MoviePlayer.h"
 #include "player/format/Movie.h"
@@ -37,48 +36,24 @@ constexpr double kGoalShare = 0.25;
 using bench::ReadAll;
 using bench::WindowsPath;
 
-// Processor time of the calling thread, user and kernel, in milliseconds.
-double ThreadCpuMs() {
-    FILETIME created, exited, kernel, user;
-    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
-    auto ms = [](const FILETIME& t) { return double((std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4; };
-    return ms(kernel) + ms(user);
-}
-
 void Measure(const std::filesystem::path& path, player::app::SystemPlatform& platform) {
     const std::string name = path.filename().string();
     try {
         player::display::MoviePlayer player(player::format::parseMovie(ReadAll(path)), platform);
-        const auto& stage = player.stage();
-        const player::app::StageFit fit{1.0, 0, 0, player::app::stagePixels(stage.xMin, stage.xMax),
-                                        player::app::stagePixels(stage.yMin, stage.yMax)};
-        const render::Matrix matrix = player::app::stageToCanvas(stage, fit);
-        render::Canvas canvas(fit.width, fit.height);
-        std::vector<std::uint8_t> dib(std::size_t(fit.width) * fit.height * 4);
-        const double rate = (player.frameRate() == 0 ? player::app::kFullSpeedRate : player.frameRate()) / 256.0;
+        bench::StageDrawing stage(player);
+        const double rate = bench::FrameRate(player);
         const double budget = 1000.0 / rate;
 
         player.advanceFrame();  // the first frame builds what later frames reuse
-        player.render(canvas, matrix);
-        std::vector<double> steps, draws, frames;
-        const double cpuStart = ThreadCpuMs();
-        for (int i = 0; i < kFrames; ++i) {
-            const bench::Stopwatch step;
-            player.advanceFrame();
-            steps.push_back(step.ElapsedMs());
-            const bench::Stopwatch draw;
-            player.render(canvas, matrix);
-            canvas.copyToBgra(dib.data(), std::ptrdiff_t(fit.width) * 4);
-            draws.push_back(draw.ElapsedMs());
-            frames.push_back(steps.back() + draws.back());
-        }
-        const double cpu = (ThreadCpuMs() - cpuStart) / kFrames;
-        const bench::Summary step = bench::Summarise(steps), draw = bench::Summarise(draws),
-                             frame = bench::Summarise(frames);
+        stage.Draw(player);
+        const bench::FrameTimes times =
+            bench::TimeFrames(kFrames, [&] { player.advanceFrame(); }, [&] { stage.Draw(player); });
+        const bench::Summary step = bench::Summarise(times.steps), draw = bench::Summarise(times.draws),
+                             frame = bench::Summarise(times.frames);
         std::printf("%-26s %4dx%-4d %6.2f %8.2f %9.3f %9.3f %9.3f %9.3f %7.1f%%  %-6s %8.3f %7.1f%%\n", name.c_str(),
-                    fit.width, fit.height, rate, budget, step.median, draw.median, draw.max, frame.median,
-                    100 * frame.median / budget, frame.median <= kGoalShare * budget ? "met" : "MISSED", cpu,
-                    100 * cpu / budget);
+                    stage.Width(), stage.Height(), rate, budget, step.median, draw.median, draw.max, frame.median,
+                    100 * frame.median / budget, frame.median <= kGoalShare * budget ? "met" : "MISSED", times.cpuMs,
+                    100 * times.cpuMs / budget);
     } catch (const std::exception& error) {
         std::printf("%-26s cannot be played: %s\n", name.c_str(), error.what());
     }

@@ -22,7 +22,7 @@
 
 #include "bench/Figures.h"
 #include "bench/Files.h"
-#include "player/app/StageFit.h"
+#include "bench/StageDrawing.h"
 #include "player/app/SystemPlatform.h"
 #include "player/display/MoviePlayer.h"
 #include "player/format/Movie.h"
@@ -48,7 +48,8 @@ void Measure(const std::filesystem::path& path, const Plan& plan, player::app::S
         player::format::Movie movie = player::format::parseMovie(bench::ReadAll(path));
         // The scripts run as in the player: traces dropped, time one frame's period a frame.
         int framesRun = 0;
-        const double movieRate = (movie.header.frameRate == 0 ? 120 * 256 : movie.header.frameRate) / 256.0;
+        const double movieRate =
+            (movie.header.frameRate == 0 ? player::app::kFullSpeedRate : movie.header.frameRate) / 256.0;
         player::script::runtime::Outputs outputs;
         outputs.trace = [](std::string_view) {};
         outputs.command = [](std::string_view, std::string_view) {};
@@ -56,38 +57,28 @@ void Measure(const std::filesystem::path& path, const Plan& plan, player::app::S
         player::script::runtime::Runtime runtime(movie.header.version, std::move(outputs));
         player::display::MoviePlayer player(std::move(movie), platform, &runtime);
         runtime.attach(player);
-        const auto& stage = player.stage();
-        const player::app::StageFit fit{1.0, 0, 0, player::app::stagePixels(stage.xMin, stage.xMax),
-                                        player::app::stagePixels(stage.yMin, stage.yMax)};
-        const render::Matrix matrix = player::app::stageToCanvas(stage, fit);
-        render::Canvas canvas(fit.width, fit.height);
-        std::vector<std::uint8_t> dib(std::size_t(fit.width) * fit.height * 4);
-        const double rate = (player.frameRate() == 0 ? 120 * 256 : player.frameRate()) / 256.0;
-        const double budget = 1000.0 / rate;
+        bench::StageDrawing stage(player);
+        const double budget = 1000.0 / movieRate;
 
         if (!plan.timeFirst) {
             player.advanceFrame();
             ++framesRun;
-            player.render(canvas, matrix);
+            stage.Draw(player);
         }
-        std::vector<double> steps, draws, frames;
-        for (int i = 0; i < plan.frames; ++i) {
-            const bench::Stopwatch step;
-            player.advanceFrame();
-            ++framesRun;
-            steps.push_back(step.ElapsedMs());
-            const bench::Stopwatch draw;
-            player.render(canvas, matrix);
-            canvas.copyToBgra(dib.data(), std::ptrdiff_t(fit.width) * 4);
-            draws.push_back(draw.ElapsedMs());
-            frames.push_back(steps.back() + draws.back());
-        }
-        const bench::Summary step = bench::Summarise(steps), draw = bench::Summarise(draws),
-                             frame = bench::Summarise(frames);
-        std::printf("%-18s %6d %6.1f %8.2f %10.3f %10.3f %10.3f %10.3f %10.3f %9.1f%%", name.c_str(), plan.frames,
-                    rate, budget, step.median, step.min, step.max, draw.median, frame.median,
-                    100 * frame.median / budget);
-        if (plan.turns > 0) std::printf("  %.1f ns a turn", 1e6 * step.median / plan.turns);
+        const bench::FrameTimes times = bench::TimeFrames(
+            plan.frames,
+            [&] {
+                player.advanceFrame();
+                ++framesRun;
+            },
+            [&] { stage.Draw(player); });
+        const bench::Summary step = bench::Summarise(times.steps), draw = bench::Summarise(times.draws),
+                             frame = bench::Summarise(times.frames);
+        std::printf("%-18s %6d %6.1f %8.2f %10.3f %10.3f %10.3f %10.3f %10.3f %9.1f%% %10.3f", name.c_str(),
+                    plan.frames, movieRate, budget, step.median, step.min, step.max, draw.median, frame.median,
+                    100 * frame.median / budget, times.cpuMs);
+        if (plan.turns > 0)
+            std::printf("  %.1f ns a turn (cpu %.1f)", 1e6 * step.median / plan.turns, 1e6 * times.cpuMs / plan.turns);
         std::printf("\n");
     } catch (const std::exception& error) {
         std::printf("%-18s cannot be played: %s\n", name.c_str(), error.what());
@@ -99,9 +90,10 @@ void Measure(const std::filesystem::path& path, const Plan& plan, player::app::S
 int main(int argc, char** argv) {
     const player::app::ComApartment com;
     player::app::SystemPlatform platform;
-    std::printf("%-18s %6s %6s %8s %10s %10s %10s %10s %10s %10s\n", "movie", "frames", "fps", "budget", "step ms",
-                "step min", "step max", "draw ms", "frame ms", "of budget");
-    std::printf("(medians unless named; draw = render + copy for the window; frame = step + draw)\n");
+    std::printf("%-18s %6s %6s %8s %10s %10s %10s %10s %10s %10s %10s\n", "movie", "frames", "fps", "budget", "step ms",
+                "step min", "step max", "draw ms", "frame ms", "of budget", "cpu ms");
+    std::printf("(medians unless named; draw = render + copy for the window; frame = step + draw; cpu = this\n"
+                " thread's processor time for a frame, the mean of all of them)\n");
     const std::filesystem::path folder = bench::WindowsPath(JATEKOK_BENCH_MOVIES);
     for (const Plan& plan : kPlans) {
         bool given = argc <= 1;

@@ -293,24 +293,25 @@ Object* Interpreter::timeline(Activation& act) {
     return m_.host().root();
 }
 
-Object* Interpreter::specialTarget(Activation& act, const std::string& key, bool& isSpecial) {
+// The names below are their own keys in every version (no capital letters).
+Object* Interpreter::specialTarget(Activation& act, std::string_view key, bool& isSpecial) {
     isSpecial = true;
-    if (key == m_.key("_root")) return m_.host().root();
-    if (key == m_.key("_global")) return m_.global();
-    if (key == m_.key("_parent")) {
+    if (key == "_root") return m_.host().root();
+    if (key == "_global") return m_.global();
+    if (key == "_parent") {
         ClipObject* clip = asClip(timeline(act));
         return clip ? clip->parentClip() : nullptr;
     }
-    if (key.size() > 6 && key.compare(0, 6, m_.key("_level")) == 0 && isDigits(std::string_view(key).substr(6)))
-        return m_.host().level(std::atoi(key.c_str() + 6));
+    if (key.size() > 6 && key.substr(0, 6) == "_level" && isDigits(key.substr(6)))
+        return m_.host().level(std::atoi(std::string(key.substr(6)).c_str()));
     isSpecial = false;
     return nullptr;
 }
 
 Value Interpreter::lookupName(Activation& act, std::string_view name, bool& found) {
     found = true;
-    std::string key = m_.key(name);
-    if (key == "this") {
+    const NameKey key(m_.version(), name);
+    if (key.view() == "this") {
         // `this` is a variable a script may assign: a function's own (its
         // activation holds it, unless DefineFunction2 puts it in a register
         // or leaves it out), else the timeline's, else the timeline itself.
@@ -325,7 +326,7 @@ Value Interpreter::lookupName(Activation& act, std::string_view name, bool& foun
     }
     // A method's `super` (DefineFunction's, or DefineFunction2's unless it
     // leaves it out): its class's superclass, for super(...) and super.m().
-    if (key == "super" && act.callee && m_.version() >= 6 &&
+    if (key.view() == "super" && act.callee && m_.version() >= 6 &&
         !(act.callee->version2 && (act.callee->flags & preload::SuppressSuper)))
         return Value(superObject(act));
     for (const Scope* s = act.scope.get(); s; s = s->next.get()) {
@@ -334,7 +335,7 @@ Value Interpreter::lookupName(Activation& act, std::string_view name, bool& foun
         Value out;
         if (m_.lookup(object, key, name, out)) return out;
     }
-    if (act.callee && !act.callee->version2 && key == "arguments") return Value(argumentsObject(act));
+    if (act.callee && !act.callee->version2 && key.view() == "arguments") return Value(argumentsObject(act));
     bool isSpecial;
     Object* special = specialTarget(act, key, isSpecial);
     if (isSpecial) return orUndefined(special);
@@ -363,13 +364,13 @@ bool Interpreter::resolvePath(Activation& act, std::string_view path, Object*& o
     std::size_t firstEnd = prefix.find_first_of("./");
     std::string_view first = prefix.substr(0, firstEnd);
     bool isSpecial = false;
-    std::string firstKey = m_.key(first);
-    if (firstKey != "this") specialTarget(act, firstKey, isSpecial);
-    if (firstKey == "this" || isSpecial || prefix.find('/') != std::string_view::npos || first.empty()) {
+    const NameKey firstKey(m_.version(), first);
+    if (firstKey.view() != "this") specialTarget(act, firstKey, isSpecial);
+    if (firstKey.view() == "this" || isSpecial || prefix.find('/') != std::string_view::npos || first.empty()) {
         owner = targetFromPath(act, prefix);
         return owner != nullptr;
     }
-    std::string nameKey = m_.key(name);
+    const NameKey nameKey(m_.version(), name);
     auto tryFrom = [&](Object* scope) -> bool {
         Value v;
         if (!m_.lookup(scope, firstKey, first, v)) return false;
@@ -414,15 +415,15 @@ Object* Interpreter::targetFromPath(Activation& act, std::string_view path) {
             ClipObject* clip = asClip(at);
             at = clip ? clip->parentClip() : nullptr;
         } else if (!part.empty()) {
-            std::string key = m_.key(part);
+            const NameKey key(m_.version(), part);
             bool isSpecial = false;
             Object* special = nullptr;
-            if (key == "this") {
+            if (key.view() == "this") {
                 special = first ? act.self.asObject() : at;
                 isSpecial = true;
             } else {
                 special = specialTarget(act, key, isSpecial);
-                if (isSpecial && key == m_.key("_parent")) {
+                if (isSpecial && key.view() == "_parent") {
                     ClipObject* clip = asClip(at);
                     special = clip ? clip->parentClip() : nullptr;
                 }
@@ -472,8 +473,8 @@ void Interpreter::setVariable(Activation& act, std::string_view name, const Valu
         }
         if (name.find(':') != std::string_view::npos) return;  // a target that is not there
     }
-    std::string key = m_.key(name);
-    if (key == "this" && act.locals) {
+    const NameKey key(m_.version(), name);
+    if (key.view() == "this" && act.locals) {
         m_.set(act.locals, name, value);
         return;
     }
@@ -778,7 +779,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             std::uint16_t count = r.u16();
             auto pool = std::make_shared<std::vector<Value>>();
             pool->reserve(count);
-            for (int i = 0; i < count && !r.failed(); ++i) pool->emplace_back(std::string(r.string()));
+            for (int i = 0; i < count && !r.failed(); ++i) pool->push_back(literal(r.string()));
             act.pool = std::move(pool);
             break;
         }
@@ -909,13 +910,15 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         // ------------------------------------------------ variables and properties
         case action::GetVariable: {
             Value name = pop(act);
-            push(getVariable(act, m_.toString(name)));
+            std::string converted;
+            push(getVariable(act, nameOf(name, converted)));
             break;
         }
         case action::SetVariable: {
             Value value = pop(act);
-            std::string name = m_.toString(pop(act));
-            setVariable(act, name, value);
+            Value nameValue = pop(act);
+            std::string converted;
+            setVariable(act, nameOf(nameValue, converted), value);
             break;
         }
         case action::GetProperty: {
@@ -1052,9 +1055,11 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         case action::DefineLocal: {
             Value value = pop(act);
-            std::string name = m_.toString(pop(act));
+            Value nameValue = pop(act);
+            std::string converted;
+            const std::string_view name = nameOf(nameValue, converted);
             if (act.locals)
-                act.locals->properties().add(m_.key(name), name).value = value;
+                act.locals->properties().add(NameKey(version, name), name).value = value;
             else
                 setVariable(act, name, value);
             break;
@@ -1107,7 +1112,8 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             Value value = pop(act);
             Value name = pop(act);
             Value object = pop(act);
-            if (Object* o = object.asObject()) m_.set(o, memberName(name), value);
+            std::string converted;
+            if (Object* o = object.asObject()) m_.set(o, nameOf(name, converted), value);
             break;
         }
         case action::InitArray: {
@@ -1136,7 +1142,9 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         }
         case action::CallFunction: {
-            std::string name = m_.toString(pop(act));
+            Value nameValue = pop(act);
+            std::string converted;
+            const std::string_view name = nameOf(nameValue, converted);
             Arguments args = popArguments(act);
             Value function = getVariable(act, name);
             Value self = act.target ? Value(act.target) : Value();
@@ -1303,7 +1311,7 @@ void Interpreter::pushValues(Activation& act, std::span<const std::uint8_t> payl
         std::uint8_t type = r.u8();
         Value v;
         switch (type) {
-        case 0: v = Value(r.string()); break;
+        case 0: v = literal(r.string()); break;
         case 1: v = Value(static_cast<double>(r.f32())); break;
         case 2: v = Value::null(); break;
         case 3: break;
@@ -1351,6 +1359,24 @@ void Interpreter::dropArguments(Activation& act, Arguments args) {
 
 std::string Interpreter::memberName(const Value& name) {
     return name.isString() ? name.string() : m_.toString(name);
+}
+
+std::string_view Interpreter::nameOf(const Value& name, std::string& converted) {
+    if (name.isString()) return name.string();
+    converted = m_.toString(name);
+    return converted;
+}
+
+Value Interpreter::literal(std::string_view text) {
+    // Keyed by where the bytes are; the text is compared too, since code
+    // that is freed may be followed by other code at the same place.
+    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+    LiteralSlot& slot = literals_[(at ^ (at >> 10)) % literals_.size()];
+    if (slot.at != text.data() || !slot.text || *slot.text != text) {
+        slot.at = text.data();
+        slot.text = std::make_shared<const std::string>(text);
+    }
+    return Value(slot.text);
 }
 
 Value Interpreter::getMember(const Value& object, const Value& name) {

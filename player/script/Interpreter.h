@@ -4,6 +4,7 @@
 
 #include "player/script/Machine.h"
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <random>
@@ -115,7 +116,7 @@ private:
     Value lookupName(Activation& act, std::string_view name, bool& found);
     bool resolvePath(Activation& act, std::string_view path, Object*& owner, std::string_view& name, bool forSet);
     Object* targetFromPath(Activation& act, std::string_view path);
-    Object* specialTarget(Activation& act, const std::string& key, bool& isSpecial);
+    Object* specialTarget(Activation& act, std::string_view key, bool& isSpecial);
     int propertyIndex(const Value& index);
     Value getProperty(Activation& act, Object* clip, int index);
     void setProperty(Activation& act, Object* clip, int index, const Value& value);
@@ -123,6 +124,10 @@ private:
     Value callMethodValue(const Value& object, const Value& name, Arguments args);
     Value getMember(const Value& object, const Value& name);
     std::string memberName(const Value& name);
+    // A name taken off the stack: a string's own bytes, or its conversion put in converted.
+    std::string_view nameOf(const Value& name, std::string& converted);
+    // A string the code pushes: made once and shared while the code runs again.
+    Value literal(std::string_view text);
     void defineFunction(Activation& act, const struct Action& action, bool version2, std::size_t& next);
     std::size_t runTry(Activation& act, std::span<const std::uint8_t> payload, std::size_t bodyStart);
     void enumerate(Activation& act, const Value& target, bool byValue);
@@ -146,6 +151,11 @@ private:
     std::unordered_map<Object*, std::vector<Object*>> interfaces_;  // a prototype's implemented interfaces
     Object* pendingSuperBase_ = nullptr;
     std::minstd_rand random_{std::random_device{}()};
+    struct LiteralSlot {
+        const char* at = nullptr;
+        std::shared_ptr<const std::string> text;
+    };
+    std::array<LiteralSlot, 512> literals_;
     int depth_ = 0;    // script function calls in progress
     int nesting_ = 0;  // blocks (with, try) inside them
     std::chrono::steady_clock::time_point deadline_;

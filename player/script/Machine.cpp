@@ -121,12 +121,18 @@ void Machine::setVariable(Object* base, std::string_view path, const Value& valu
 
 // ---------------------------------------------------------------- properties
 
-std::string Machine::key(std::string_view name) const {
-    if (version_ >= 7) return std::string(name);
-    return strings::lowerAscii(name);
+NameKey::NameKey(int swfVersion, std::string_view name) : name_(name) {
+    if (swfVersion >= 7) return;
+    for (char c : name)
+        if (c >= 'A' && c <= 'Z') {
+            folded_ = strings::lowerAscii(name);
+            return;
+        }
 }
 
-bool Machine::lookup(Object* object, const std::string& k, std::string_view name, Value& out) {
+std::string Machine::key(std::string_view name) const { return std::string(NameKey(version_, name).view()); }
+
+bool Machine::lookup(Object* object, std::string_view k, std::string_view name, Value& out) {
     if (!object) return false;
     if (object->getSpecial(*this, name, out)) return true;
     if (k == "__proto__") {
@@ -162,12 +168,12 @@ bool Machine::lookup(Object* object, const std::string& k, std::string_view name
 
 Value Machine::get(Object* object, std::string_view name) {
     if (!object) return {};
-    std::string k = key(name);
+    const NameKey k(version_, name);
     Value out;
     if (lookup(object, k, name, out)) return out;
     // __resolve answers for names nothing has.
-    static const std::string resolveKey = "__resolve";
-    if (k != resolveKey) {
+    constexpr std::string_view resolveKey = "__resolve";
+    if (k.view() != resolveKey) {
         Value resolver;
         if (lookup(object, resolveKey, "__resolve", resolver) && resolver.isObject() &&
             resolver.object()->asFunction()) {
@@ -183,7 +189,7 @@ Value Machine::get(const Value& target, std::string_view name) {
     Object* prototype = nullptr;
     switch (target.type()) {
     case Type::String:
-        if (key(name) == "length") return Value(static_cast<double>(version_ >= 6 ? strings::length(target.string()) : target.string().size()));
+        if (NameKey(version_, name).view() == "length") return Value(static_cast<double>(version_ >= 6 ? strings::length(target.string()) : target.string().size()));
         prototype = builtins_.stringPrototype;
         break;
     case Type::Number: prototype = builtins_.numberPrototype; break;
@@ -192,8 +198,7 @@ Value Machine::get(const Value& target, std::string_view name) {
     }
     if (!prototype) return {};
     // Getters on the prototype see the primitive as this.
-    Value out;
-    std::string k = key(name);
+    const NameKey k(version_, name);
     for (Object* o = prototype; o; o = o->prototype()) {
         Property* p = o->properties().find(k);
         if (!p || hiddenFor(*p, version_)) continue;
@@ -206,15 +211,15 @@ Value Machine::get(const Value& target, std::string_view name) {
 void Machine::set(Object* object, std::string_view name, const Value& value) {
     if (!object) return;
     if (object->setSpecial(*this, name, value)) return;
-    std::string k = key(name);
-    if (k == "__proto__") {
+    const NameKey k(version_, name);
+    if (k.view() == "__proto__") {
         object->setPrototype(value.asObject());
         return;
     }
     Value stored = value;
     if (object->watchers) {
         for (auto& w : *object->watchers) {
-            if (w.key != k || w.running) continue;
+            if (w.key != k.view() || w.running) continue;
             Value old;
             lookup(object, k, name, old);
             w.running = true;
@@ -254,19 +259,19 @@ void Machine::set(Object* object, std::string_view name, const Value& value) {
 
 bool Machine::has(Object* object, std::string_view name) {
     Value ignored;
-    return lookup(object, key(name), name, ignored);
+    return lookup(object, NameKey(version_, name), name, ignored);
 }
 
 bool Machine::remove(Object* object, std::string_view name) {
     if (!object) return false;
-    std::string k = key(name);
+    const NameKey k(version_, name);
     Property* p = object->properties().find(k);
     if (!p || hiddenFor(*p, version_) || (p->flags & property_flag::DontDelete)) return false;
     return object->properties().remove(k);
 }
 
 void Machine::define(Object* object, std::string_view name, const Value& value, std::uint16_t flags) {
-    Property& p = object->properties().add(key(name), name);
+    Property& p = object->properties().add(NameKey(version_, name), name);
     p.value = value;
     p.getter = p.setter = nullptr;
     p.flags = flags;

@@ -64,6 +64,23 @@ struct Builtins {
 
 enum class Hint { None, Number, String };
 
+// A name as properties are keyed (Machine::key), made without a string of
+// its own when the name is its own key: from version 7 on, and before it
+// when the name has no capital letter (nearly every name a script uses).
+// Views the name it was made from, which must outlive it.
+class NameKey {
+public:
+    NameKey(int swfVersion, std::string_view name);
+    NameKey(const NameKey&) = delete;
+    NameKey& operator=(const NameKey&) = delete;
+    std::string_view view() const { return folded_.empty() ? name_ : std::string_view(folded_); }
+    operator std::string_view() const { return view(); }
+
+private:
+    std::string_view name_;
+    std::string folded_;  // only when folding changed the name
+};
+
 class Machine {
 public:
     Machine(Host& host, int swfVersion);
@@ -125,7 +142,7 @@ public:
     void set(Object* object, std::string_view name, const Value& value);
     bool has(Object* object, std::string_view name);
     // Like get, without __resolve: false when nothing has the name. key is key(name).
-    bool lookup(Object* object, const std::string& key, std::string_view name, Value& out);
+    bool lookup(Object* object, std::string_view key, std::string_view name, Value& out);
     // delete: false for a missing or DontDelete property.
     bool remove(Object* object, std::string_view name);
     // What for..in lists: own and inherited enumerable names, the newest first.

@@ -4,25 +4,25 @@
 
 namespace player::script {
 
-Property* PropertyMap::find(const std::string& key) {
+Property* PropertyMap::find(std::string_view key) {
     auto it = index_.find(key);
     return it == index_.end() ? nullptr : &entries_[it->second].property;
 }
 
-const Property* PropertyMap::find(const std::string& key) const {
+const Property* PropertyMap::find(std::string_view key) const {
     auto it = index_.find(key);
     return it == index_.end() ? nullptr : &entries_[it->second].property;
 }
 
-Property& PropertyMap::add(const std::string& key, std::string_view name) {
-    auto [it, made] = index_.try_emplace(key, entries_.size());
-    if (!made) return entries_[it->second].property;
+Property& PropertyMap::add(std::string_view key, std::string_view name) {
+    if (auto it = index_.find(key); it != index_.end()) return entries_[it->second].property;
+    index_.emplace(std::string(key), entries_.size());
     Entry& entry = entries_.emplace_back();
     entry.property.name = name;
     return entry.property;
 }
 
-bool PropertyMap::remove(const std::string& key) {
+bool PropertyMap::remove(std::string_view key) {
     auto it = index_.find(key);
     if (it == index_.end()) return false;
     Entry& entry = entries_[it->second];

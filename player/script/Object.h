@@ -47,11 +47,11 @@ struct Property {
 class PropertyMap {
 public:
     // nullptr when there is none. key is the name as Machine::key gives it.
-    Property* find(const std::string& key);
-    const Property* find(const std::string& key) const;
+    Property* find(std::string_view key);
+    const Property* find(std::string_view key) const;
     // Adds at the end (or returns the existing one).
-    Property& add(const std::string& key, std::string_view name);
-    bool remove(const std::string& key);
+    Property& add(std::string_view key, std::string_view name);
+    bool remove(std::string_view key);
     // In the order they were made; removed entries are gone.
     template <class F>
     void forEach(F&& f) const {
@@ -67,8 +67,13 @@ private:
         Property property;
         bool alive = true;
     };
+    // Looked up by string_view: a lookup makes no string.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
     std::size_t dead_ = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -404,6 +405,22 @@ TEST(ScriptMachine, MovieLimitsTightenButNeverLoosen) {
     EXPECT_EQ(movie.machine.timeLimit(), Machine::kDefaultTimeLimit);
     movie.machine.applyMovieLimits(0, 0);  // the player's own, as they were
     EXPECT_EQ(movie.machine.recursionLimit(), Machine::kDefaultRecursionLimit);
+}
+
+// The machine keeps the strings a block pushes for its next run; bytes
+// changed in place (code freed and other code loaded where it was) push
+// their own strings.
+TEST(ScriptMachine, PushedStringsFollowTheBytes) {
+    Movie movie(6);
+    auto bytes = Code().push({"north"}).trace().bytes();
+    movie.machine.run(bytes, movie.root);
+    const std::string_view north = "north", south = "south";
+    auto at = std::search(bytes.begin(), bytes.end(), north.begin(), north.end(),
+                          [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); });
+    ASSERT_NE(at, bytes.end());
+    std::copy(south.begin(), south.end(), at);
+    movie.machine.run(bytes, movie.root);
+    EXPECT_EQ(joined(movie.host.lines), "north\nsouth\n");
 }
 
 TEST(ScriptMachine, CollectionKeepsReachableObjectsOnly) {

@@ -204,7 +204,7 @@ bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out
         // A variable of the clip's own shadows a child of the same name (the
         // reference player's order): a game that keeps a cell's state in a
         // variable named after the cell's button reads back its number.
-        if (properties().find(machine.key(name))) return false;
+        if (properties().find(NameKey(machine.version(), name))) return false;
         ClipObject* child = childClip(name);
         if (!child) return false;
         out = Value(static_cast<Object*>(child));

@@ -3,9 +3,13 @@
 // required work (the switch to 1024 x 768 and the 63-step fade-in), all
 // started by this driver under the same warm Wine.
 // The clock runs from just before the process is created until the window
-// is visible and its first paint has ended: for the launcher, the moment
-// its opacity reads 252 (the end of the first fade-in); for the minimal
-// programs, the moment the title reads "painted".
+// is visible and its first paint has ended. Each program first gives a
+// sign from inside that paint: for the launcher, its opacity reads 252 (the
+// end of the first fade-in, after which the same paint still draws the
+// pictures, and the buttons paint after it); for the minimal programs, the
+// title reads "painted". The paint is complete once no window of the
+// program is left to paint and a message sent to the window comes back,
+// which its thread answers only between paints.
 #include <windows.h>
 
 #include <cstdio>
@@ -33,7 +37,8 @@ struct Subject {
 
 struct StartTimes {
     double visibleMs = 0;
-    double paintedMs = 0;
+    double signMs = 0;     // the sign from inside the first paint
+    double paintedMs = 0;  // every window painted
 };
 
 BYTE LayeredOpacity(HWND window) {
@@ -49,6 +54,22 @@ bool TitleIs(HWND window, const wchar_t* text) {
     wchar_t title[64] = {};
     ::GetWindowTextW(window, title, 64);
     return std::wstring(title) == text;
+}
+
+bool LeftToPaint(HWND window) { return ::GetUpdateRect(window, nullptr, FALSE) != FALSE; }
+
+BOOL CALLBACK NoteChildLeftToPaint(HWND child, LPARAM pending) {
+    if (::IsWindowVisible(child) && LeftToPaint(child)) *reinterpret_cast<bool*>(pending) = true;
+    return TRUE;
+}
+
+// Every paint that was due has begun, and the one under way has returned.
+bool PaintsDone(HWND window) {
+    bool pending = LeftToPaint(window);
+    ::EnumChildWindows(window, &NoteChildLeftToPaint, reinterpret_cast<LPARAM>(&pending));
+    if (pending) return false;
+    DWORD_PTR ignored = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5'000, &ignored) != 0;
 }
 
 HWND VisibleWindowOfClass(DWORD processId, const wchar_t* windowClass) {
@@ -67,7 +88,8 @@ StartTimes TimeOneStart(const Subject& subject) {
         if (now > GiveUpMs) throw std::runtime_error("no painted window from " + winkit::Utf8(program));
         if (HWND window = VisibleWindowOfClass(process.Id(), subject.windowClass)) {
             if (times.visibleMs == 0) times.visibleMs = now;
-            if (subject.painted(window)) {
+            if (times.signMs == 0 && subject.painted(window)) times.signMs = watch.ElapsedMs();
+            if (times.signMs != 0 && PaintsDone(window)) {
                 times.paintedMs = watch.ElapsedMs();
                 break;
             }
@@ -78,13 +100,15 @@ StartTimes TimeOneStart(const Subject& subject) {
     return times;
 }
 
-void PrintRows(const char* name, const std::vector<StartTimes>& runs, std::vector<double>& painted) {
-    std::vector<double> visible;
+void PrintRows(const char* name, const char* sign, const std::vector<StartTimes>& runs, std::vector<double>& painted) {
+    std::vector<double> visible, signs;
     for (const StartTimes& run : runs) {
         visible.push_back(run.visibleMs);
+        signs.push_back(run.signMs);
         painted.push_back(run.paintedMs);
     }
     bench::PrintTimeRow((std::string(name) + ": window visible").c_str(), visible);
+    bench::PrintTimeRow((std::string(name) + ": " + sign).c_str(), signs);
     bench::PrintTimeRow((std::string(name) + ": first paint done").c_str(), painted);
 }
 
@@ -117,9 +141,9 @@ void Measure() {
                 home.cy, switched.cx, switched.cy);
     bench::PrintTimeHeader("from CreateProcess");
     std::vector<double> launcherPainted, minimalPainted, requiredPainted;
-    PrintRows("Jatekok.exe", launcherRuns, launcherPainted);
-    PrintRows("bench_minimal_window", minimalRuns, minimalPainted);
-    PrintRows("minimal, switch and fade", requiredRuns, requiredPainted);
+    PrintRows("Jatekok.exe", "fade-in ended", launcherRuns, launcherPainted);
+    PrintRows("bench_minimal_window", "title painted", minimalRuns, minimalPainted);
+    PrintRows("minimal, switch and fade", "title painted", requiredRuns, requiredPainted);
     bench::PrintRatio("Jatekok / minimal, first paint done", launcherPainted, minimalPainted, 1.5);
     bench::PrintRatio("Jatekok / switch and fade, first paint done", launcherPainted, requiredPainted, 1.2);
 }

@@ -6,7 +6,10 @@
 
 writes OUT_FOLDER/<case>.swf, OUT_FOLDER/<case>.expected (the trace lines,
 each ended by a line feed) and OUT_FOLDER/cases.tsv (case, frames to run,
-the table it came from). A case is written in the table as:
+the table it came from). A case with @pointer steps is listed in
+OUT_FOLDER/pointer.tsv instead, its steps in OUT_FOLDER/<case>.pointer, one
+a line: the root frames run before it, move/down/up, and the stage pixel
+(x y). A case is written in the table as:
 
     @case add_numbers           the case's name: letters, digits, _
     @version 5                  the movie's SWF version (default 6)
@@ -24,6 +27,9 @@ the table it came from). A case is written in the table as:
       stop
     @end                        back to the root's frame
     @limits 5 10                a ScriptLimits tag: call depth, seconds
+    @pointer move 25 25         the mouse, after the root frames so far have
+    @pointer down               run: move to a stage pixel, press or release
+    @pointer up 70 20           the button (where it is, or after moving)
     @expect                     the trace, one line each, to the next @case
     3
 
@@ -51,6 +57,9 @@ EVENTS = {
     "mousemove": swf.EVENT_MOUSE_MOVE, "mousedown": swf.EVENT_MOUSE_DOWN, "mouseup": swf.EVENT_MOUSE_UP,
     "keydown": swf.EVENT_KEY_DOWN, "keyup": swf.EVENT_KEY_UP, "data": swf.EVENT_DATA,
     "initialize": swf.EVENT_INITIALIZE, "construct": swf.EVENT_CONSTRUCT,
+    "press": swf.EVENT_PRESS, "release": swf.EVENT_RELEASE, "releaseoutside": swf.EVENT_RELEASE_OUTSIDE,
+    "rollover": swf.EVENT_ROLL_OVER, "rollout": swf.EVENT_ROLL_OUT, "dragover": swf.EVENT_DRAG_OVER,
+    "dragout": swf.EVENT_DRAG_OUT,
 }
 
 
@@ -87,6 +96,7 @@ class Case:
         self.name, self.where = name, where
         self.version, self.frames = 6, None
         self.limits = None          # (call depth, seconds) of a ScriptLimits tag
+        self.pointer = []           # (root frames run before it, "move"/"down"/"up", x, y)
         self.root = Timeline()
         self.expect = None
 
@@ -150,6 +160,19 @@ def read_cases(path):
                 stack[-1].ended = False
         elif word == "@limits":
             case.limits = (int(args[0]), int(args[1]))
+        elif word == "@pointer":
+            if len(stack) > 1:
+                raise CaseError(f"{where}: @pointer belongs to the root, after a @sprite's @end")
+            if not args or args[0] not in ("move", "down", "up") or len(args) not in (1, 3) or \
+                    (args[0] == "move" and len(args) != 3):
+                raise CaseError(f"{where}: @pointer move X Y, down [X Y] or up [X Y]")
+            if len(args) == 3:
+                at = (int(args[1]), int(args[2]))
+            elif case.pointer:
+                at = case.pointer[-1][2:]
+            else:
+                raise CaseError(f"{where}: @pointer {args[0]} needs X Y before the first move")
+            case.pointer.append((len(case.root.frames), args[0]) + at)
         elif word == "@end":
             if len(stack) < 2:
                 raise CaseError(f"{where}: @end without its @sprite")
@@ -232,7 +255,7 @@ class Builder:
 def main():
     out, tables = sys.argv[1], sys.argv[2:]
     os.makedirs(out, exist_ok=True)
-    rows, seen = [], {}
+    rows, pointer_rows, seen = [], [], {}
     try:
         for table in tables:
             for case in read_cases(table):
@@ -245,9 +268,21 @@ def main():
                 with open(os.path.join(out, case.name + ".expected"), "w", encoding="utf-8", newline="\n") as f:
                     f.write("".join(line + "\n" for line in case.expect))
                 frames = case.frames or len(case.root.frames)
-                rows.append(f"{case.name}\t{frames}\t{os.path.basename(table)}\n")
+                row = f"{case.name}\t{frames}\t{os.path.basename(table)}\n"
+                if case.pointer:
+                    if case.pointer[-1][0] > frames:
+                        raise CaseError(f"{case.where}: case {case.name} moves the pointer after frame "
+                                        f"{case.pointer[-1][0]} of the {frames} it runs")
+                    with open(os.path.join(out, case.name + ".pointer"), "w", encoding="utf-8",
+                              newline="\n") as f:
+                        f.write("".join(f"{after} {kind} {x} {y}\n" for after, kind, x, y in case.pointer))
+                    pointer_rows.append(row)
+                else:
+                    rows.append(row)
     except (CaseError, OSError, ValueError) as e:
         sys.exit(f"script fixtures: {e}")
+    with open(os.path.join(out, "pointer.tsv"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("".join(pointer_rows))
     with open(os.path.join(out, "cases.tsv"), "w", encoding="utf-8", newline="\n") as f:
         f.write("".join(rows))
 

@@ -224,7 +224,7 @@ void StageWindow::key(bool down, WPARAM virtualKey, LPARAM lParam) {
 
 HCURSOR StageWindow::cursor() const {
     if (pointerHidden_ && pointerHidden_()) return nullptr;
-    return player_.pointerOverButton() ? hand_ : arrow_;
+    return player_.pointerShowsHand() ? hand_ : arrow_;
 }
 
 // Far outside the stage, so that no button keeps the pointer.

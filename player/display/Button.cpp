@@ -15,25 +15,6 @@ ButtonFace faceOf(MouseState state) {
     return ButtonFace::Up;
 }
 
-std::uint16_t conditionOf(MouseState from, MouseState to) {
-    using M = MouseState;
-    namespace c = format::button_condition;
-    struct Step {
-        M from, to;
-        std::uint16_t condition;
-    };
-    static constexpr Step kSteps[] = {
-        {M::Idle, M::OverUp, c::IdleToOverUp},           {M::OverUp, M::Idle, c::OverUpToIdle},
-        {M::OverUp, M::OverDown, c::OverUpToOverDown},   {M::OverDown, M::OverUp, c::OverDownToOverUp},
-        {M::OverDown, M::OutDown, c::OverDownToOutDown}, {M::OutDown, M::OverDown, c::OutDownToOverDown},
-        {M::OutDown, M::Idle, c::OutDownToIdle},         {M::Idle, M::OverDown, c::IdleToOverDown},
-        {M::OverDown, M::Idle, c::OverDownToIdle},
-    };
-    for (const Step& step : kSteps)
-        if (step.from == from && step.to == to) return step.condition;
-    return 0;
-}
-
 namespace {
 
 bool inFace(const format::ButtonRecord& record, ButtonFace face) {

@@ -3,20 +3,16 @@
 // the mouse states that choose between them.
 
 #include "player/display/DisplayObject.h"
+#include "player/display/MouseState.h"
 
 #include <optional>
 
 namespace player::display {
 
-enum class MouseState { Idle, OverUp, OverDown, OutDown };
 enum class ButtonFace { Up, Over, Down };
 
 // What a button shows in a mouse state.
 ButtonFace faceOf(MouseState state);
-
-// The format::button_condition bit of a change, or 0 when the change is not
-// one step of the button's state machine.
-std::uint16_t conditionOf(MouseState from, MouseState to);
 
 class Button : public DisplayObject {
 public:

@@ -188,6 +188,13 @@ void MovieClip::swapDepths(int a, int b) {
     }
 }
 
+void MovieClip::setMouseState(MouseState state) {
+    if (state == mouseState_) return;
+    const std::uint16_t condition = conditionOf(mouseState_, state);
+    mouseState_ = state;
+    if (condition) context().scripts.clipTransition(*this, condition);
+}
+
 void MovieClip::applyFrames(int target) {
     State state;
     int from = 0;

@@ -4,6 +4,7 @@
 // (step), or to any frame by a goto.
 
 #include "player/display/DisplayObject.h"
+#include "player/display/MouseState.h"
 
 #include <memory>
 #include <string_view>
@@ -64,6 +65,11 @@ public:
     // leaves both alone from then on.
     void swapDepths(int a, int b);
 
+    // A clip that catches the pointer as a button does (see PointerRole):
+    // one step of its state machine, told to the script host.
+    MouseState mouseState() const { return mouseState_; }
+    void setMouseState(MouseState state);
+
 private:
     void applyFrames(int target);
 
@@ -71,6 +77,7 @@ private:
     DisplayList children_;
     int currentFrame_ = 0;
     bool playing_ = true;
+    MouseState mouseState_ = MouseState::Idle;
     std::unique_ptr<Drawing> drawing_;
 };
 

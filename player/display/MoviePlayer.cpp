@@ -37,6 +37,8 @@ public:
     void buttonTransition(Button& button, std::uint16_t condition) override {
         scripts_.buttonTransition(button, condition);
     }
+    void clipTransition(MovieClip& clip, std::uint16_t condition) override { scripts_.clipTransition(clip, condition); }
+    void pointerRole(const DisplayObject& object, PointerRole& role) override { scripts_.pointerRole(object, role); }
     void beginFrame() override { scripts_.beginFrame(); }
     void endOfFrame() override { scripts_.endOfFrame(); }
     void pointerMoved(double x, double y) override { scripts_.pointerMoved(x, y); }
@@ -64,9 +66,9 @@ struct MoviePlayer::State {
         if (movie.background) hooks.background = *movie.background;
     }
 
-    Button* buttonAt(double x, double y) {
+    DisplayObject* targetAt(double x, double y) {
         const LibraryHitTest test(library);
-        return display::buttonAt(root, test, Matrix{}, x, y);
+        return pointerTargetAt(root, test, Matrix{}, x, y);
     }
 
     format::Movie movie;
@@ -98,7 +100,7 @@ void MoviePlayer::advanceFrame() {
     else
         stepTree(s.root);
     // What lies under a pointer that stands still may have changed.
-    if (s.pointerAt) s.pointer.move(s.buttonAt(s.pointerAt->first, s.pointerAt->second));
+    if (s.pointerAt) s.pointer.move(s.targetAt(s.pointerAt->first, s.pointerAt->second));
     s.hooks.endOfFrame();
 }
 
@@ -111,22 +113,30 @@ void MoviePlayer::render(render::Canvas& canvas, const render::Matrix& twipsToPi
 
 void MoviePlayer::pointerMove(double x, double y) {
     state_->pointerAt.emplace(x, y);
-    state_->pointer.move(state_->buttonAt(x, y));
+    state_->pointer.move(state_->targetAt(x, y));
     state_->hooks.pointerMoved(x, y);
 }
 
 void MoviePlayer::pointerDown(double x, double y) {
     state_->pointerAt.emplace(x, y);
-    state_->pointer.down(state_->buttonAt(x, y));
+    state_->pointer.down(state_->targetAt(x, y));
     state_->hooks.pointerPressed(x, y);
 }
 
 void MoviePlayer::pointerUp(double x, double y) {
     state_->pointerAt.emplace(x, y);
-    state_->pointer.up(state_->buttonAt(x, y));
+    state_->pointer.up(state_->targetAt(x, y));
     state_->hooks.pointerReleased(x, y);
 }
 
 bool MoviePlayer::pointerOverButton() const { return state_->pointer.overButton(); }
+
+bool MoviePlayer::pointerShowsHand() const { return state_->pointer.showsHand(); }
+
+DisplayObject* MoviePlayer::drawnAt(double x, double y, const DisplayObject* excluded) {
+    const LibraryHitTest test(state_->library);
+    // The tree is the player's own: what the walk found may be changed.
+    return const_cast<DisplayObject*>(topmostDrawnAt(state_->root, test, Matrix{}, x, y, excluded));
+}
 
 }  // namespace player::display

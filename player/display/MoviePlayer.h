@@ -18,6 +18,7 @@
 
 namespace player::display {
 
+class DisplayObject;
 class Library;
 class MovieClip;
 
@@ -47,8 +48,13 @@ public:
     void pointerMove(double x, double y);
     void pointerDown(double x, double y);
     void pointerUp(double x, double y);
-    // Whether the pointer is over a button that reacts to it (for the hand cursor).
+    // Whether the pointer is over a button (or a clip acting as one) that
+    // reacts to it, and whether that one shows the hand cursor.
     bool pointerOverButton() const;
+    bool pointerShowsHand() const;
+    // The topmost thing drawn at a stage point (see topmostDrawnAt), leaving
+    // out the tree of `excluded`; nullptr for none.
+    DisplayObject* drawnAt(double x, double y, const DisplayObject* excluded);
 
     // For the script machine.
     MovieClip& root();

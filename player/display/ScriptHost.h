@@ -13,6 +13,18 @@ class Button;
 class DisplayObject;
 class MovieClip;
 
+// How a button or a movie clip takes the pointer. The display list gives a
+// button its part (a target, a menu when its definition says so) and a clip
+// none; the script host may change it as the object's scripts ask.
+struct PointerRole {
+    bool target = false;     // catches the pointer and steps through the mouse states
+    bool handCursor = true;  // the pointer is a hand over it
+    bool trackAsMenu = false;
+    // Whose shape catches the pointer in place of the object's own (it may
+    // lie anywhere in the tree, shown or not); nullptr: the object's own.
+    const DisplayObject* hitArea = nullptr;
+};
+
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
@@ -30,6 +42,11 @@ public:
     virtual void enterFrame(MovieClip& /*clip*/) {}
     // A button's mouse state changed: one format::button_condition bit.
     virtual void buttonTransition(Button& /*button*/, std::uint16_t /*condition*/) {}
+    // The same for a clip that is a pointer target.
+    virtual void clipTransition(MovieClip& /*clip*/, std::uint16_t /*condition*/) {}
+    // Asked whenever the pointer is placed against the display list: role
+    // comes with what the display list gives the object.
+    virtual void pointerRole(const DisplayObject& /*object*/, PointerRole& /*role*/) {}
     // A frame begins: the first hook of every advance.
     virtual void beginFrame() {}
     // The frame's display list is complete.

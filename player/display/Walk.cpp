@@ -2,7 +2,9 @@
 
 #include "player/display/Button.h"
 #include "player/display/Drawing.h"
+#include "player/display/Geometry.h"
 #include "player/display/MovieClip.h"
+#include "player/display/Pointer.h"
 
 #include <vector>
 
@@ -103,21 +105,41 @@ private:
 
 class Finder {
 public:
-    Finder(const LeafHitTest& test, double x, double y) : test_(test), x_(x), y_(y) {}
+    Finder(const LeafHitTest& test, const Matrix& outer, double x, double y)
+        : test_(test), outer_(outer), x_(x), y_(y) {}
 
-    Button* button(const DisplayObject& object, const Matrix& parentMatrix) const {
+    DisplayObject* target(const DisplayObject& object, const Matrix& parentMatrix) const {
         if (!object.visible || object.clipDepth > 0) return nullptr;
         const Matrix matrix = parentMatrix * object.matrix;
         if (object.kind() == CharacterKind::Button) {
             const auto& button = static_cast<const Button&>(object);
-            return covers(button.hitArea(), matrix) ? const_cast<Button*>(&button) : nullptr;
+            const PointerRole role = pointerRoleOf(button);
+            if (!role.target) return nullptr;
+            const bool hit = role.hitArea ? coversAsHitArea(*role.hitArea) : covers(button.hitArea(), matrix);
+            return hit ? const_cast<Button*>(&button) : nullptr;
         }
         if (object.kind() != CharacterKind::Sprite) return nullptr;
+        if (const PointerRole role = pointerRoleOf(object); role.target) {
+            const bool hit = role.hitArea ? coversAsHitArea(*role.hitArea) : covers(object, parentMatrix);
+            return hit ? const_cast<DisplayObject*>(&object) : nullptr;
+        }
         const DisplayList& children = static_cast<const MovieClip&>(object).children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             if (unmasked(children, it->first, matrix))
-                if (Button* found = button(*it->second, matrix)) return found;
+                if (DisplayObject* found = target(*it->second, matrix)) return found;
         return nullptr;
+    }
+
+    const DisplayObject* drawn(const DisplayObject& object, const Matrix& parentMatrix,
+                               const DisplayObject* excluded) const {
+        if (&object == excluded || !object.visible || object.clipDepth > 0) return nullptr;
+        const Matrix matrix = parentMatrix * object.matrix;
+        const DisplayList* children = childrenOf(object);
+        if (!children) return test_.contains(object, matrix, x_, y_) ? &object : nullptr;
+        for (auto it = children->rbegin(); it != children->rend(); ++it)
+            if (unmasked(*children, it->first, matrix))
+                if (const DisplayObject* found = drawn(*it->second, matrix, excluded)) return found;
+        return hasDrawing(object) && test_.contains(object, matrix, x_, y_) ? &object : nullptr;
     }
 
 private:
@@ -159,7 +181,14 @@ private:
         return false;
     }
 
+    // Another object's shape as a hit area: where it is on the stage, shown
+    // or not.
+    bool coversAsHitArea(const DisplayObject& area) const {
+        return covers(area, area.parent ? outer_ * toStage(*area.parent) : outer_);
+    }
+
     const LeafHitTest& test_;
+    Matrix outer_;
     double x_, y_;
 };
 
@@ -169,8 +198,14 @@ void drawTree(const DisplayObject& root, Painter& painter, const Matrix& matrix,
     Drawer(painter).object(root, matrix, colour, false);
 }
 
-Button* buttonAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix, double x, double y) {
-    return Finder(test, x, y).button(root, matrix);
+DisplayObject* pointerTargetAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix, double x,
+                               double y) {
+    return Finder(test, matrix, x, y).target(root, matrix);
+}
+
+const DisplayObject* topmostDrawnAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix,
+                                    double x, double y, const DisplayObject* excluded) {
+    return Finder(test, matrix, x, y).drawn(root, matrix, excluded);
 }
 
 }  // namespace player::display

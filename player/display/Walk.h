@@ -1,6 +1,7 @@
 #pragma once
-// The two walks over the display tree: drawing (composed matrices and colour
-// transforms, masks by clip depth) and finding the button under the pointer.
+// The walks over the display tree: drawing (composed matrices and colour
+// transforms, masks by clip depth), finding the button under the pointer, and
+// finding what is drawn under it.
 // Leaves are drawn and hit-tested through the interfaces below, so the walks
 // need no renderer.
 
@@ -38,8 +39,16 @@ public:
 
 void drawTree(const DisplayObject& root, Painter& painter, const Matrix& matrix, const ColorTransform& colour);
 
-// The topmost button whose hit area covers the point, through every mask
-// above it; only buttons catch the pointer, other content lets it through.
-Button* buttonAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix, double x, double y);
+// The topmost pointer target (a button, or a clip whose role makes it one:
+// see PointerRole) whose hit area covers the point, through every mask above
+// it; other content lets the pointer through. A clip that is a target takes
+// the pointer for everything inside it: nothing below it is asked.
+DisplayObject* pointerTargetAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix, double x,
+                               double y);
+
+// The topmost thing drawn at the point (a shape, text, or a clip's own
+// drawing), through every mask above it, leaving out the tree of `excluded`.
+const DisplayObject* topmostDrawnAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix,
+                                    double x, double y, const DisplayObject* excluded);
 
 }  // namespace player::display

@@ -10,6 +10,7 @@
 using namespace fixtures;
 using player::display::Button;
 using player::display::ColorTransform;
+using player::display::DisplayList;
 using player::display::DisplayObject;
 using player::display::Matrix;
 using player::display::MovieClip;
@@ -129,8 +130,8 @@ format::Movie buttonMovie(bool masked, double buttonX = 200) {
     return m;
 }
 
-Button* buttonAt(MoviePlayer& player, double x, double y) {
-    return buttonAt(player.root(), SquareLeaves(), Matrix{}, x, y);
+DisplayObject* buttonAt(MoviePlayer& player, double x, double y) {
+    return pointerTargetAt(player.root(), SquareLeaves(), Matrix{}, x, y);
 }
 
 TEST(HitWalk, FindsTheButtonThroughItsHitAreaAndItsMasks) {
@@ -158,6 +159,31 @@ TEST(HitWalk, TheTopmostButtonWinsAndShapesAboveDoNotBlockIt) {
     player.advanceFrame();
     EXPECT_EQ(buttonAt(player, 60, 10), player.root().children().at(2));
     EXPECT_EQ(buttonAt(player, 10, 10), player.root().children().at(1));
+}
+
+// What is drawn at a point, as a drag's drop target is found: the topmost
+// leaf through the masks over it, a clip's content as its own, and the
+// dragged tree left out.
+TEST(HitWalk, TheTopmostDrawnLeafLeavingOutOneTree) {
+    // A leaf at 0, a sprite at 50 holding a leaf, and a leaf at 150 under a
+    // mask at 200: each the square 0..100 where it is placed.
+    auto m = leaves(timeline({{place(1, 10, 0, 0), place(2, 20, 50, 0), mask(place(3, 12, 200, 0), 4),
+                               place(4, 13, 150, 0)}}));
+    m.dictionary.emplace(20, sprite(timeline({{place(1, 11)}})));
+    NoPlatform platform;
+    MoviePlayer player(std::move(m), platform);
+    player.advanceFrame();
+    const DisplayList& top = player.root().children();
+    const DisplayObject* dragged = top.at(2);
+    const DisplayObject* inDragged = static_cast<const MovieClip*>(dragged)->children().at(1);
+    const auto at = [&](double x, const DisplayObject* excluded) {
+        return topmostDrawnAt(player.root(), SquareLeaves(), Matrix{}, x, 10, excluded);
+    };
+    EXPECT_EQ(at(60, nullptr), inDragged);
+    EXPECT_EQ(at(60, dragged), top.at(1)) << "beneath the dragged clip";
+    EXPECT_EQ(at(120, dragged), nullptr);
+    EXPECT_EQ(at(160, nullptr), nullptr) << "outside its mask";
+    EXPECT_EQ(at(210, nullptr), top.at(4));
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out
         return number(std::round(key == "_xmouse" ? local.x : local.y) / kTwipsPerPixel);
     }
     if (key == "_droptarget") {
-        out = Value(runtime_.dropTarget());
+        out = Value(dropTarget_);
         return true;
     }
     if (key == "_url") {

@@ -59,6 +59,10 @@ public:
     // level's for a root.
     std::string pathName();
 
+    // _droptarget: where the clip was last dragged over (a slash path), ""
+    // when over nothing or never dragged.
+    void setDropTarget(std::string path) { dropTarget_ = std::move(path); }
+
 private:
     // Once detached: the live clip now at the path this one had, or nullptr.
     DisplayClip* successor();
@@ -66,6 +70,7 @@ private:
     Runtime& runtime_;
     display::DisplayObject* object_;
     std::string lastPath_;
+    std::string dropTarget_;
 };
 
 }  // namespace player::script::runtime

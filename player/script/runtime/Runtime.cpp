@@ -2,6 +2,7 @@
 
 #include "player/display/Button.h"
 #include "player/display/MovieClip.h"
+#include "player/display/Pointer.h"
 #include "player/display/Properties.h"
 #include "player/script/runtime/Depths.h"
 
@@ -52,6 +53,30 @@ const char* buttonHandler(std::uint16_t condition) {
     default: return nullptr;
     }
 }
+
+// The clip event of a step of the mouse state machine.
+std::uint32_t clipEventOf(std::uint16_t condition) {
+    namespace c = format::button_condition;
+    switch (condition) {
+    case c::IdleToOverUp: return ev::RollOver;
+    case c::OverUpToIdle: return ev::RollOut;
+    case c::OverUpToOverDown: return ev::Press;
+    case c::OverDownToOverUp: return ev::Release;
+    case c::OverDownToOutDown:
+    case c::OverDownToIdle: return ev::DragOut;
+    case c::OutDownToOverDown:
+    case c::IdleToOverDown: return ev::DragOver;
+    case c::OutDownToIdle: return ev::ReleaseOutside;
+    default: return 0;
+    }
+}
+
+// A clip with any of these, as a handler or as clip actions, takes the
+// pointer as a button does.
+constexpr const char* kButtonHandlers[] = {"onPress",   "onRelease",  "onReleaseOutside", "onRollOver",
+                                           "onRollOut", "onDragOver", "onDragOut"};
+constexpr std::uint32_t kButtonEvents =
+    ev::Press | ev::Release | ev::ReleaseOutside | ev::RollOver | ev::RollOut | ev::DragOver | ev::DragOut;
 
 const char* mouseHandler(std::uint32_t event) {
     switch (event) {
@@ -167,12 +192,54 @@ void Runtime::enterFrame(display::MovieClip& clip) {
 }
 
 void Runtime::buttonTransition(display::Button& button, std::uint16_t condition) {
-    if (!button.parent) return;
+    // Disabled by a script since it took the pointer: it does nothing.
+    if (!button.parent || !display::pointerRoleOf(button).target) return;
     DisplayClip* timeline = objectFor(*button.parent);
     for (const format::ButtonAction& action : button.definition().actions)
         if ((action.conditions & condition) && action.keyCode == 0)
             sink().push_back(Task{timeline, action.actions.bytes()});
     if (const char* handler = buttonHandler(condition)) sink().push_back(Task{objectFor(button), {}, handler});
+}
+
+void Runtime::clipTransition(display::MovieClip& clip, std::uint16_t condition) {
+    if (!display::pointerRoleOf(clip).target) return;
+    queueEvent(objectFor(clip), clip.placement, clipEventOf(condition), buttonHandler(condition));
+}
+
+const Property* Runtime::storedProperty(Object* object, std::string_view name) const {
+    const std::string key = machine_->key(name);
+    // Bounded: a prototype chain may loop.
+    for (int hops = 0; object && hops < 256; object = object->prototype(), ++hops)
+        if (const Property* found = object->properties().find(key)) return found;
+    return nullptr;
+}
+
+// A clip is a button while it has a mouse handler (its own or its class's)
+// and is not disabled. Getters are not called here: a handler behind one
+// counts as there, and enabled, useHandCursor and the rest behind one keep
+// their defaults.
+void Runtime::pointerRole(const display::DisplayObject& object, display::PointerRole& role) {
+    DisplayClip* clip = objectIfAny(object);
+    if (!clip) return;
+    const auto stored = [&](const char* name) -> const Value* {
+        const Property* found = storedProperty(clip, name);
+        return found && !found->getter ? &found->value : nullptr;
+    };
+    if (object.kind() == display::CharacterKind::Sprite) {
+        const bool hasActions = object.placement && (object.placement->allClipEvents & kButtonEvents);
+        role.target = hasActions || std::any_of(std::begin(kButtonHandlers), std::end(kButtonHandlers),
+                                                [&](const char* name) {
+                                                    const Property* found = storedProperty(clip, name);
+                                                    return found && (found->getter || (found->value.isObject() &&
+                                                                                       found->value.object()->asFunction()));
+                                                });
+        if (const Value* area = stored("hitArea"); area && area->isObject())
+            if (auto* areaClip = dynamic_cast<DisplayClip*>(area->object())) role.hitArea = areaClip->displayObject();
+    }
+    if (!role.target) return;
+    if (const Value* enabled = stored("enabled"); enabled && !machine_->toBoolean(*enabled)) role.target = false;
+    if (const Value* hand = stored("useHandCursor")) role.handCursor = machine_->toBoolean(*hand);
+    if (const Value* menu = stored("trackAsMenu")) role.trackAsMenu = machine_->toBoolean(*menu);
 }
 
 void Runtime::endOfFrame() {
@@ -578,6 +645,23 @@ void Runtime::dragTo() {
     }
     display::setX(object, std::round(x) / 20);
     display::setY(object, std::round(y) / 20);
+    updateDropTarget();
+}
+
+void Runtime::stopDragging() {
+    updateDropTarget();
+    drag_ = {};
+}
+
+// The innermost clip under the pointer that holds what is drawn there, the
+// dragged clip's own tree left out; the root's own shapes are no target.
+void Runtime::updateDropTarget() {
+    display::DisplayObject* dragged = drag_.clip ? drag_.clip->displayObject() : nullptr;
+    if (!dragged) return;
+    display::DisplayObject* drawn = player_->drawnAt(pointer_.x, pointer_.y, dragged);
+    display::DisplayObject* holder = drawn;
+    if (drawn && drawn->kind() != display::CharacterKind::Sprite) holder = drawn->parent;
+    drag_.clip->setDropTarget(holder && holder->parent ? objectFor(*holder)->path(true) : std::string());
 }
 
 }  // namespace player::script::runtime

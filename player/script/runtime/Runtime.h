@@ -74,8 +74,8 @@ public:
     void setQuality(std::string quality) { quality_ = std::move(quality); }
     DisplayClip* dragged() const { return drag_.clip; }
     void startDragging(DisplayClip& clip, bool lockCenter, const double* constraint);
-    void stopDragging() { drag_ = {}; }
-    std::string dropTarget() const { return dropTarget_; }
+    // The dragged clip keeps the _droptarget it had when let go.
+    void stopDragging();
     // _url: where the movie came from.
     const std::string& url() const { return url_; }
     void setUrl(std::string url) { url_ = std::move(url); }
@@ -114,6 +114,8 @@ public:
     void removing(display::DisplayObject& object) override;
     void enterFrame(display::MovieClip& clip) override;
     void buttonTransition(display::Button& button, std::uint16_t condition) override;
+    void clipTransition(display::MovieClip& clip, std::uint16_t condition) override;
+    void pointerRole(const display::DisplayObject& object, display::PointerRole& role) override;
     void endOfFrame() override;
     void pointerMoved(double x, double y) override;
     void pointerPressed(double x, double y) override;
@@ -164,6 +166,10 @@ private:
     void buttonKeyPress(int code, int ascii);
     void collectGarbage();
     void dragTo();
+    void updateDropTarget();
+    // A property found on the object or its prototypes as stored, without
+    // calling a getter (the pointer's walk asks while no script may run).
+    const Property* storedProperty(Object* object, std::string_view name) const;
     render::Point parentPointer(const display::DisplayObject& object) const;
 
     Outputs outputs_;
@@ -198,7 +204,6 @@ private:
         render::Point grab;  // pointer minus the clip's position when the drag began (twips)
         std::optional<std::array<double, 4>> constraint;
     } drag_;
-    std::string dropTarget_;
     std::string url_;
 };
 

@@ -36,7 +36,8 @@ a line: the root frames run before it, move/down/up, and the stage pixel
 Inside a @sprite, `@unshown` leaves its last frame without a ShowFrame and
 `@unended` its tags without an End tag, as some compilers write them.
 
-The first @frame of a timeline that holds nothing yet is its first frame.
+The first @frame of a timeline that holds nothing yet (no code, sprite,
+label or @pointer step) is its first frame.
 Sprites hold a 20 x 20 pixel square at their origin and are placed at
 (10, 10) each further 30 pixels along, on the next free depth. Lines
 starting with `@#` are comments; trailing empty lines of @expect are dropped.
@@ -75,6 +76,7 @@ class Timeline:
         self.current = None         # the code lines being collected
         self.last_shown = True      # the last frame closed by a ShowFrame
         self.ended = True           # the tags closed by an End tag
+        self.stepped = False        # @pointer steps follow its first frame
 
     def code(self):
         if self.current is None:
@@ -84,7 +86,7 @@ class Timeline:
 
     def new_frame(self, label):
         # The first @frame of a timeline that holds nothing yet is its first.
-        if len(self.frames) > 1 or self.frames[0]:
+        if len(self.frames) > 1 or self.frames[0] or self.stepped:
             self.frames.append([])
         self.current = None
         if label:
@@ -173,6 +175,7 @@ def read_cases(path):
             else:
                 raise CaseError(f"{where}: @pointer {args[0]} needs X Y before the first move")
             case.pointer.append((len(case.root.frames), args[0]) + at)
+            case.root.stepped = True
         elif word == "@end":
             if len(stack) < 2:
                 raise CaseError(f"{where}: @end without its @sprite")

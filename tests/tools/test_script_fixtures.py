@@ -24,5 +24,25 @@ class ExpectedTrace(unittest.TestCase):
         self.assertEqual(cases, {"first": ["1", "", "  2"], "second": ["", "3"]})
 
 
+class PointerSteps(unittest.TestCase):
+    def read(self, text):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "t.cases")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            return make_script_fixtures.read_cases(path)
+
+    def test_steps_follow_the_root_frames_so_far_and_keep_the_last_place(self):
+        [case] = self.read("@case c\n@pointer move 5 6\n@pointer down\n@frame\nstop\n@pointer up 7 8\n"
+                           "@expect\n")
+        self.assertEqual(case.pointer, [(1, "move", 5, 6), (1, "down", 5, 6), (2, "up", 7, 8)])
+
+    def test_a_press_with_no_place_and_a_step_inside_a_sprite_are_refused(self):
+        for text in ("@case c\n@pointer down\n@expect\n",
+                     "@case c\n@sprite s\n@pointer move 1 1\n@end\n@expect\n"):
+            with self.assertRaises(make_script_fixtures.CaseError):
+                self.read(text)
+
+
 if __name__ == "__main__":
     unittest.main()

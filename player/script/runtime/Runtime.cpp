@@ -203,6 +203,14 @@ void Runtime::buttonTransition(display::Button& button, std::uint16_t condition)
 
 void Runtime::clipTransition(display::MovieClip& clip, std::uint16_t condition) {
     if (!display::pointerRoleOf(clip).target) return;
+    // A clip with frames labelled _up, _over and _down shows the one of its
+    // state, as a button shows its face, before its handler hears of it.
+    const display::ButtonFace face = display::faceOf(clip.mouseState());
+    const char* label = face == display::ButtonFace::Over ? "_over" : face == display::ButtonFace::Down ? "_down" : "_up";
+    if (const int frame = display::frameOfLabel(clip.timeline(), label, clip.context().namesCaseSensitive())) {
+        clip.stop();
+        clip.gotoFrame(frame);
+    }
     queueEvent(objectFor(clip), clip.placement, clipEventOf(condition), buttonHandler(condition));
 }
 

@@ -203,8 +203,8 @@ DisplayObject* pointerTargetAt(const DisplayObject& root, const LeafHitTest& tes
     return Finder(test, matrix, x, y).target(root, matrix);
 }
 
-const DisplayObject* topmostDrawnAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix,
-                                    double x, double y, const DisplayObject* excluded) {
+const DisplayObject* topmostDrawnAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix, double x,
+                                    double y, const DisplayObject* excluded) {
     return Finder(test, matrix, x, y).drawn(root, matrix, excluded);
 }
 

@@ -48,7 +48,7 @@ DisplayObject* pointerTargetAt(const DisplayObject& root, const LeafHitTest& tes
 
 // The topmost thing drawn at the point (a shape, text, or a clip's own
 // drawing), through every mask above it, leaving out the tree of `excluded`.
-const DisplayObject* topmostDrawnAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix,
-                                    double x, double y, const DisplayObject* excluded);
+const DisplayObject* topmostDrawnAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix, double x,
+                                    double y, const DisplayObject* excluded);
 
 }  // namespace player::display

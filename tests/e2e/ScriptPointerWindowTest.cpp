@@ -71,8 +71,9 @@ public:
     PointerWindow(const std::string& name, const std::filesystem::path& trace) {
         const SIZE screen = rig::ScreenSize();
         rig::MovePointer(screen.cx - 1, screen.cy - 1);
-        player_ = rig::Process::Start({.program = rig::BuildPath(L"player\\Player.exe"),
-                                       .arguments = {L"--trace", trace.wstring(), FixturePath(name + ".swf").wstring()}});
+        player_ =
+            rig::Process::Start({.program = rig::BuildPath(L"player\\Player.exe"),
+                                 .arguments = {L"--trace", trace.wstring(), FixturePath(name + ".swf").wstring()}});
         window_ = rig::WaitForWindow(player_->Id(), {.className = L"JatekokPlayer"}, 20s);
         if (window_) client_ = rig::ClientRect(window_);
     }

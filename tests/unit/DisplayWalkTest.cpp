@@ -167,8 +167,8 @@ TEST(HitWalk, TheTopmostButtonWinsAndShapesAboveDoNotBlockIt) {
 TEST(HitWalk, TheTopmostDrawnLeafLeavingOutOneTree) {
     // A leaf at 0, a sprite at 50 holding a leaf, and a leaf at 150 under a
     // mask at 200: each the square 0..100 where it is placed.
-    auto m = leaves(timeline({{place(1, 10, 0, 0), place(2, 20, 50, 0), mask(place(3, 12, 200, 0), 4),
-                               place(4, 13, 150, 0)}}));
+    auto m = leaves(
+        timeline({{place(1, 10, 0, 0), place(2, 20, 50, 0), mask(place(3, 12, 200, 0), 4), place(4, 13, 150, 0)}}));
     m.dictionary.emplace(20, sprite(timeline({{place(1, 11)}})));
     NoPlatform platform;
     MoviePlayer player(std::move(m), platform);

@@ -69,8 +69,7 @@ TEST_P(ScriptPointer, TraceAsTheTableSays) {
     const PointerCase& c = GetParam();
     const std::string bytes = ReadText(FixturePath(c.name + ".swf"));
     ASSERT_FALSE(bytes.empty()) << "no movie for " << c.name;
-    player::format::Movie movie =
-        player::format::parseMovie(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    player::format::Movie movie = player::format::parseMovie(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 
     std::string trace;
     player::script::runtime::Outputs outputs;

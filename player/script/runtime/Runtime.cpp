@@ -206,7 +206,9 @@ void Runtime::clipTransition(display::MovieClip& clip, std::uint16_t condition) 
     // A clip with frames labelled _up, _over and _down shows the one of its
     // state, as a button shows its face, before its handler hears of it.
     const display::ButtonFace face = display::faceOf(clip.mouseState());
-    const char* label = face == display::ButtonFace::Over ? "_over" : face == display::ButtonFace::Down ? "_down" : "_up";
+    const char* label = face == display::ButtonFace::Over   ? "_over"
+                        : face == display::ButtonFace::Down ? "_down"
+                                                            : "_up";
     if (const int frame = display::frameOfLabel(clip.timeline(), label, clip.context().namesCaseSensitive())) {
         clip.stop();
         clip.gotoFrame(frame);
@@ -235,12 +237,11 @@ void Runtime::pointerRole(const display::DisplayObject& object, display::Pointer
     };
     if (object.kind() == display::CharacterKind::Sprite) {
         const bool hasActions = object.placement && (object.placement->allClipEvents & kButtonEvents);
-        role.target = hasActions || std::any_of(std::begin(kButtonHandlers), std::end(kButtonHandlers),
-                                                [&](const char* name) {
-                                                    const Property* found = storedProperty(clip, name);
-                                                    return found && (found->getter || (found->value.isObject() &&
-                                                                                       found->value.object()->asFunction()));
-                                                });
+        role.target =
+            hasActions || std::any_of(std::begin(kButtonHandlers), std::end(kButtonHandlers), [&](const char* name) {
+                const Property* found = storedProperty(clip, name);
+                return found && (found->getter || (found->value.isObject() && found->value.object()->asFunction()));
+            });
         if (const Value* area = stored("hitArea"); area && area->isObject())
             if (auto* areaClip = dynamic_cast<DisplayClip*>(area->object())) role.hitArea = areaClip->displayObject();
     }

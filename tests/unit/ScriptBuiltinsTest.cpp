@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -320,6 +321,31 @@ TEST(ScriptDate, FieldsInUtcCarryOverAndPrint) {
     double utc = s.machine.toNumber(s.call(now, "getUTCHours")) * 60 + s.machine.toNumber(s.call(now, "getUTCMinutes"));
     double offset = s.machine.toNumber(s.call(now, "getTimezoneOffset"));
     EXPECT_EQ(std::fmod(utc - local - offset + 2880, 1440), 0);
+}
+
+TEST(ScriptDate, InfiniteMomentsHaveTheReferencePlayersOverflowedFields) {
+    Script s(8);
+    const double inf = std::numeric_limits<double>::infinity();
+    // An infinite day or time of day makes an infinite moment; an infinite month none.
+    const Value made[] = {s.construct("Date", {Value(inf)}), s.construct("Date", {Value(-inf)}),
+                          s.construct("Date", items({0, 0, inf})), s.construct("Date", items({0, 0, 0, 0, -inf}))};
+    for (const Value& d : made) {
+        EXPECT_TRUE(std::isinf(s.machine.toNumber(s.call(d, "getTime"))));
+        EXPECT_EQ(s.text(s.call(d, "toString")), "Invalid Date");
+        EXPECT_EQ(s.text(s.call(d, "getTimezoneOffset")), "NaN");
+        const std::pair<const char*, const char*> fields[] = {
+            {"getFullYear", "-2147481678"},  {"getUTCYear", "-2147483578"},    {"getMonth", "0"},
+            {"getDate", "-2147483647"},      {"getUTCDay", "-2147483641"},     {"getHours", "-2147483624"},
+            {"getUTCMinutes", "-2147483588"}, {"getSeconds", "-2147483588"}, {"getMilliseconds", "-2147482648"},
+        };
+        for (const auto& [getter, expected] : fields) EXPECT_EQ(s.text(s.call(d, getter)), expected) << getter;
+    }
+    EXPECT_EQ(s.text(s.call(s.construct("Date", items({0, inf, 1})), "getTime")), "NaN");
+    EXPECT_EQ(s.text(s.call(s.construct("Date", {Value(std::nan(""))}), "getTimezoneOffset")), "NaN");
+    // Past what a calendar of whole days holds: no fault, the same fields.
+    const Value far = s.construct("Date", {Value(1e300)});
+    EXPECT_EQ(s.text(s.call(far, "getMonth")), "0");
+    EXPECT_EQ(s.text(s.call(far, "toString")), "Invalid Date");
 }
 
 // ------------------------------------------------------------------ AsBroadcaster

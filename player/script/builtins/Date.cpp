@@ -56,8 +56,28 @@ struct Fields {
     double year, month, date, hours, minutes, seconds, ms, day;
 };
 
+// An infinite moment has fields all the same: the reference player turns the
+// remainder of each (not a number) into the smallest 32-bit integer, which is
+// negative, and adds the field's range to it, as it does to a negative remainder.
+Fields infiniteFields() {
+    constexpr double kLeast = -2147483648.0;
+    Fields f;
+    f.year = kLeast + 1970;
+    f.month = 0;
+    f.date = kLeast + 1;
+    f.hours = kLeast + 24;
+    f.minutes = kLeast + 60;
+    f.seconds = kLeast + 60;
+    f.ms = kLeast + 1000;
+    f.day = kLeast + 7;
+    return f;
+}
+
 Fields fieldsOf(double t) {
+    if (std::isinf(t)) return infiniteFields();
     double days = std::floor(t / kMsPerDay);
+    // Past what the calendar's whole-number arithmetic holds, as if infinite.
+    if (std::fabs(days) > 1e15) return infiniteFields();
     double within = t - days * kMsPerDay;
     Civil c = civilFromDays(static_cast<std::int64_t>(days));
     Fields f;
@@ -74,9 +94,13 @@ Fields fieldsOf(double t) {
 }
 
 // MakeDay/MakeTime: months beyond 0-11 and days beyond the month carry over.
+// An infinite day or time of day makes an infinite moment; only the year and
+// month must be finite.
 double makeTime(double year, double month, double date, double h, double min, double s, double ms) {
-    for (double v : {year, month, date, h, min, s, ms})
+    for (double v : {year, month})
         if (!std::isfinite(v)) return std::nan("");
+    for (double v : {date, h, min, s, ms})
+        if (std::isnan(v)) return std::nan("");
     double y = std::trunc(year) + std::floor(std::trunc(month) / 12);
     double mn = std::fmod(std::trunc(month), 12.0);
     if (mn < 0) mn += 12;
@@ -112,11 +136,12 @@ double now() {
 
 // "Sat Feb 3 04:05:06 GMT+0100 2001"
 std::string format(double t) {
-    if (std::isnan(t)) return "Invalid Date";
+    if (!std::isfinite(t)) return "Invalid Date";
     static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     double offset = localOffset(t);
     Fields f = fieldsOf(t + offset);
+    if (f.day < 0 || f.day > 6) return "Invalid Date";  // beyond the calendar
     long minutes = std::lround(offset / 60000.0);
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "%s %s %d %02d:%02d:%02d GMT%c%02ld%02ld %.0f", days[static_cast<int>(f.day)],
@@ -198,7 +223,8 @@ Value setTime(Machine& m, const Value& self, Arguments args) {
 Value getTimezoneOffset(Machine&, const Value& self, Arguments) {
     DateObject* d = selfDate(self);
     if (!d) return {};
-    return Value(-localOffset(std::isnan(d->time) ? now() : d->time) / 60000.0);
+    if (!std::isfinite(d->time)) return Value(std::nan(""));
+    return Value(-localOffset(d->time) / 60000.0);
 }
 
 Value toString(Machine&, const Value& self, Arguments) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 namespace player::display {
@@ -135,17 +136,21 @@ void CanvasPainter::drawEditText(const TextField& text, const Matrix& matrix, co
     const format::Rgba textColour = field.textColor.value_or(format::Rgba{0, 0, 0, 255});
     const auto* font = field.fontId ? library_.movie().find<format::Font>(*field.fontId) : nullptr;
     if (font && !font->glyphs.empty()) {
-        const double size = field.fontHeight.value_or(240);
-        std::vector<render::PlacedGlyph> glyphs;
-        for (const LaidGlyph& laid : layoutEditText(field, *font, decodeText(plain, utf8)))
-            if (const auto* shape = library_.glyph(*field.fontId, laid.index))
-                glyphs.push_back({shape, render::glyphPlacement(laid.x, laid.y, size, font->emSquare)});
         // The field shows only what lies inside its box.
         canvas_.beginMask();
         render::draw(canvas_, rectangle(field.bounds, {render::FillStyle::solid({0, 0, 0, 255})}, {}),
                      render::DrawContext{matrix, {}, {}});
         canvas_.endMask();
-        render::drawGlyphs(canvas_, glyphs, toRgba(textColour), matrix, colour);
+        if (field.password) {
+            const double size = field.fontHeight.value_or(240);
+            std::vector<render::PlacedGlyph> glyphs;
+            for (const LaidGlyph& laid : layoutEditText(field, *font, decodeText(plain, utf8)))
+                if (const auto* shape = library_.glyph(*field.fontId, laid.index))
+                    glyphs.push_back({shape, render::glyphPlacement(laid.x, laid.y, size, font->emSquare)});
+            render::drawGlyphs(canvas_, glyphs, toRgba(textColour), matrix, colour);
+        } else {
+            drawRuns(text, *font, matrix, colour);
+        }
         canvas_.endMasked();
         return;
     }
@@ -186,6 +191,31 @@ void CanvasPainter::drawEditText(const TextField& text, const Matrix& matrix, co
     const render::BitmapView view{image->pixels.data(), image->width, image->height, image->width};
     const render::BitmapLookup lookup = [&view](std::uint16_t) { return std::optional<render::BitmapView>(view); };
     render::draw(canvas_, rectangle(field.bounds, {fill}, {}), render::DrawContext{matrix, colour, lookup});
+}
+
+// Each run in its own embedded font, size and colour; glyphs of one colour
+// in a row drawn as one area.
+void CanvasPainter::drawRuns(const TextField& text, const format::Font& fieldFont, const Matrix& matrix,
+                             const ColorTransform& colour) {
+    const format::Movie& movie = library_.movie();
+    std::unordered_map<const format::Font*, std::uint16_t> ids;
+    for (const auto& [id, character] : movie.dictionary)
+        if (const auto* font = std::get_if<format::Font>(&character)) ids.emplace(font, id);
+    const auto glyphs = layoutRichText(
+        text.field, text.content, [&](const TextFormat& f) { return embeddedFont(movie, f); }, fieldFont);
+    for (std::size_t i = 0; i < glyphs.size();) {
+        std::vector<render::PlacedGlyph> run;
+        const std::uint32_t rgb = glyphs[i].color;
+        for (; i < glyphs.size() && glyphs[i].color == rgb; ++i) {
+            const RunGlyph& g = glyphs[i];
+            const auto id = ids.find(g.font);
+            if (id == ids.end()) continue;
+            if (const auto* shape = library_.glyph(id->second, g.index))
+                run.push_back({shape, render::glyphPlacement(g.x, g.y, g.size, g.font->emSquare)});
+        }
+        const render::Rgba ink{std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255};
+        render::drawGlyphs(canvas_, run, ink, matrix, colour);
+    }
 }
 
 bool LibraryHitTest::contains(const DisplayObject& leaf, const Matrix& matrix, double x, double y) const {

@@ -26,6 +26,8 @@ private:
     void drawBox(const TextField& text, const Matrix& matrix, const ColorTransform& colour);
     void drawStaticText(const format::StaticText& text, const Matrix& matrix, const ColorTransform& colour);
     void drawEditText(const TextField& text, const Matrix& matrix, const ColorTransform& colour);
+    void drawRuns(const TextField& text, const format::Font& fieldFont, const Matrix& matrix,
+                  const ColorTransform& colour);
 
     render::Canvas& canvas_;
     Library& library_;

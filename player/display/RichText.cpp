@@ -153,10 +153,8 @@ void writeParagraph(std::string& out, const RichText& rich, RichText::Span span,
     base.url.clear(), base.target.clear();
     out += "<FONT" + fontAttributes(base, base, true) + ">";
     std::vector<Level> open{{"</FONT>", base}};
-    for (std::size_t i = span.begin; i < span.end;) {
-        std::size_t next = i + 1;
-        while (next < span.end && rich.formatAt(next) == rich.formatAt(i)) ++next;
-        const Inline want = inlineOf(rich.formatAt(i));
+    // An empty paragraph still shows the tags of its end's format, empty.
+    const auto writeRun = [&](const Inline& want, std::u32string_view text) {
         auto match = std::find_if(open.rbegin(), open.rend(), [&](const Level& l) { return l.state == want; });
         // Flags and links turn off only by closing the tags that turned them on.
         const auto conflicts = [&](const Inline& s) {
@@ -192,7 +190,13 @@ void writeParagraph(std::string& out, const RichText& rich, RichText::Span span,
         flag(&Inline::bold, "B");
         flag(&Inline::italic, "I");
         flag(&Inline::underline, "U");
-        out += escaped(std::u32string_view(rich.text()).substr(i, next - i), utf8);
+        out += escaped(text, utf8);
+    };
+    if (span.begin == span.end) writeRun(first, {});
+    for (std::size_t i = span.begin; i < span.end;) {
+        std::size_t next = i + 1;
+        while (next < span.end && rich.formatAt(next) == rich.formatAt(i)) ++next;
+        writeRun(inlineOf(rich.formatAt(i)), std::u32string_view(rich.text()).substr(i, next - i));
         i = next;
     }
     while (!open.empty()) {
@@ -378,18 +382,19 @@ TextFormat RichText::formatOf(std::size_t begin, std::size_t end) const {
     return common;
 }
 
-std::string RichText::html(const TextFormat& empty, bool utf8) const {
+std::string RichText::html(bool utf8) const {
     std::string out;
+    if (text_.empty()) return out;
     for (const Span& span : paragraphs()) {
-        // An empty paragraph takes its format from its own end, or from empty.
-        const std::size_t at = span.begin < text_.size() ? span.begin : text_.size();
-        const TextFormat& format = at < text_.size() ? formats_[at] : empty;
-        writeParagraph(out, *this, span, format, utf8);
+        // An empty paragraph takes its format from its own end.
+        const std::size_t at = std::min(span.begin, text_.size() - 1);
+        writeParagraph(out, *this, span, formats_[at], utf8);
     }
     return out;
 }
 
-void RichText::setHtml(std::string_view markup, const TextFormat& base, bool multiline, bool utf8) {
+void RichText::setHtml(std::string_view markup, const TextFormat& base, bool multiline, bool utf8, int version) {
+    const bool older = version < 8;
     text_.clear();
     formats_.clear();
     // Open tags with the character format inside them and the paragraph
@@ -426,7 +431,12 @@ void RichText::setHtml(std::string_view markup, const TextFormat& base, bool mul
     for (std::size_t i = 0; i < markup.size();) {
         if (markup[i] != '<') {
             const std::size_t next = std::min(markup.find('<', i), markup.size());
-            std::u32string text = decodeEntities(markup.substr(i, next - i), utf8);
+            const std::string_view run = markup.substr(i, next - i);
+            if (older && run.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+                i = next;
+                continue;
+            }
+            std::u32string text = decodeEntities(run, utf8);
             replace(text_.size(), text_.size(), text, current());
             i = next;
             continue;
@@ -475,7 +485,7 @@ void RichText::setHtml(std::string_view markup, const TextFormat& base, bool mul
             if (const auto colour = tag.attribute("color"))
                 if (const auto value = htmlColour(*colour)) inside.color = *value;
             if (const auto spacing = tag.attribute("letterspacing")) inside.letterSpacing = std::atof(spacing->c_str());
-            if (const auto kerning = tag.attribute("kerning")) inside.kerning = std::atoi(kerning->c_str()) != 0;
+            if (const auto kerning = tag.attribute("kerning"); kerning && !older) inside.kerning = std::atoi(kerning->c_str()) != 0;
         } else if (tag.name == "textformat") {
             if (auto v = wholeAttribute(tag, "leftmargin")) paragraph.leftMargin = v;
             if (auto v = wholeAttribute(tag, "rightmargin")) paragraph.rightMargin = v;

@@ -65,13 +65,15 @@ public:
 
     // The markup the reference player hands out for the text: a P (or LI)
     // in a FONT per paragraph, TEXTFORMAT for paragraph fields, nested FONT,
-    // A, B, I and U for what changes inside. An empty text shows as one
-    // empty paragraph in empty.
-    std::string html(const TextFormat& empty, bool utf8) const;
+    // A, B, I and U for what changes inside. An empty text has no markup;
+    // an empty paragraph shows in the format of its end.
+    std::string html(bool utf8) const;
     // Replaces the text by the markup's, read with base as the outer format.
     // Line ends come from the text's own and, in a multiline field only, from
-    // BR and the end of each P and LI (the last one's too).
-    void setHtml(std::string_view markup, const TextFormat& base, bool multiline, bool utf8);
+    // BR and the end of each P and LI (the last one's too). Movies before
+    // version 8 read markup the older way: text between tags that is only
+    // white space is dropped, and FONT's KERNING is not read.
+    void setHtml(std::string_view markup, const TextFormat& base, bool multiline, bool utf8, int version = 8);
 
 private:
     std::u32string text_;

@@ -56,12 +56,21 @@ void TextField::define(format::EditText definition) {
     autoSize = field.autoSize ? AutoSize::Left : AutoSize::None;
     const std::string initial = field.initialText.value_or(std::string());
     if (field.html) {
-        content.setHtml(initial, newFormat, field.multiline, utf8());
+        // The record's alignment reaches the markup it holds, not later text.
+        const TextFormat record = newFormat;
+        newFormat.align = format::TextAlign::Left;
+        readMarkup(initial, record);
     } else {
         content = RichText();
         content.replace(0, 0, decodeText(initial, utf8()), newFormat);
     }
     border = background = field.border;
+    const format::EditText::Rendering rendering =
+        field.rendering.value_or(format::EditText::Rendering{false, 1, 0, 0});
+    advancedAntiAlias = rendering.advanced;
+    gridFit = rendering.gridFit;
+    thickness = rendering.thickness;
+    sharpness = rendering.sharpness;
 }
 
 bool TextField::utf8() const { return context().movie.header.version >= 6; }
@@ -73,15 +82,24 @@ void TextField::setPlainText(std::string_view text) {
     formatChanged();
 }
 
+void TextField::readMarkup(std::string_view markup, TextFormat base) {
+    // Before version 8 a paragraph of markup is left-aligned unless it says otherwise.
+    if (context().movie.header.version < 8) base.align = format::TextAlign::Left;
+    content.setHtml(markup, base, field.multiline, utf8(), context().movie.header.version);
+    // New text goes on in the alignment the markup ended in.
+    if (content.size() && content.formatAt(content.size() - 1).align)
+        newFormat.align = content.formatAt(content.size() - 1).align;
+}
+
 void TextField::setHtmlText(std::string_view markup) {
     if (field.html)
-        content.setHtml(markup, newFormat, field.multiline, utf8());
+        readMarkup(markup, newFormat);
     else
         content.replace(0, content.size(), decodeText(markup, utf8()), newFormat);
     formatChanged();
 }
 
-std::string TextField::htmlText() const { return field.html ? content.html(newFormat, utf8()) : plainText(); }
+std::string TextField::htmlText() const { return field.html ? content.html(utf8()) : plainText(); }
 
 void TextField::formatChanged() {
     const TextFormat& first = content.size() ? content.formatAt(0) : newFormat;

@@ -28,6 +28,11 @@ public:
     // The record's border flag draws both, black on white.
     bool border = false, background = false;
     format::Rgba borderColor{0, 0, 0, 255}, backgroundColor{255, 255, 255, 255};
+    // How the glyphs are anti-aliased and fitted to pixels, as scripts see it
+    // (antiAliasType, gridFitType, thickness, sharpness); drawing ignores it.
+    bool advancedAntiAlias = false;
+    std::uint8_t gridFit = 1;  // 0 none, 1 pixel, 2 subpixel
+    double thickness = 0, sharpness = 0;
     // A field bound to a variable has given the variable its text, or taken
     // the variable's value, once.
     bool bindingStarted = false;
@@ -51,6 +56,10 @@ public:
         double width = 0, height = 0;
     };
     Extent textExtent() const;
+
+private:
+    // Replaces the text by markup's, read with base as the outer format.
+    void readMarkup(std::string_view markup, TextFormat base);
 };
 
 class MovieClip;

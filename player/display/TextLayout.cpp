@@ -223,6 +223,15 @@ CharacterMetrics metricsOf(char32_t code, const TextFormat& format, const format
     return m;
 }
 
+// A tab goes on to the paragraph's next tab stop (pixels from the line's
+// start); past the last one it takes no room.
+double tabAdvance(const TextFormat& paragraph, double x) {
+    if (!paragraph.tabStops) return 0;
+    for (const double stop : *paragraph.tabStops)
+        if (stop * 20 > x) return stop * 20 - x;
+    return 0;
+}
+
 }  // namespace
 
 std::vector<LineExtent> measureLines(const RichText& text,
@@ -250,10 +259,11 @@ std::vector<LineExtent> measureLines(const RichText& text,
                 return m.ascent + m.descent;
             }();
         for (std::size_t i = paragraph.begin; i < paragraph.end; ++i) {
-            const CharacterMetrics& m = metrics[i - paragraph.begin];
+            CharacterMetrics& m = metrics[i - paragraph.begin];
+            if (chars[i] == U'\t') m.advance = tabAdvance(first, line.width);
             if (wrap && chars[i] != U' ' && line.width + m.advance > width && i > lineStart) {
                 if (lastSpace != std::u32string::npos) {
-                    lines.push_back({widthAtSpace, heightAtSpace, leading});
+                    lines.push_back({widthAtSpace, heightAtSpace, leading, lineStart, lastSpace + 1});
                     line.width = 0;
                     lineHeight = 0;
                     for (std::size_t k = lastSpace + 1; k < i; ++k) {
@@ -263,12 +273,13 @@ std::vector<LineExtent> measureLines(const RichText& text,
                     }
                     lineStart = lastSpace + 1;
                 } else {
-                    lines.push_back({line.width, lineHeight, leading});
+                    lines.push_back({line.width, lineHeight, leading, lineStart, i});
                     line.width = lineHeight = 0;
                     lineStart = i;
                 }
                 lastSpace = std::u32string::npos;
             }
+            if (chars[i] == U'\t') m.advance = tabAdvance(first, line.width);  // on the line it landed on
             line.width += m.advance;
             lineHeight = std::max(lineHeight, m.ascent + m.descent);
             // A left-aligned line broken at a space keeps the space's width.
@@ -278,9 +289,69 @@ std::vector<LineExtent> measureLines(const RichText& text,
                 heightAtSpace = lineHeight;
             }
         }
-        lines.push_back({line.width, lineHeight, leading});
+        lines.push_back({line.width, lineHeight, leading, lineStart, paragraph.end});
     }
     return lines;
+}
+
+std::vector<RunGlyph> layoutRichText(const format::EditText& field, const RichText& text,
+                                     const std::function<const format::Font*(const TextFormat&)>& fontFor,
+                                     const format::Font& fallback) {
+    const auto fontOf = [&](const TextFormat& format) {
+        const format::Font* font = fontFor(format);
+        return font ? font : &fallback;
+    };
+    std::unordered_map<const format::Font*, std::unordered_map<char32_t, std::uint32_t>> glyphIndex;
+    const auto indexOf = [&](const format::Font* font, char32_t code) -> std::optional<std::uint32_t> {
+        auto [at, added] = glyphIndex.try_emplace(font);
+        if (added)
+            for (std::uint32_t i = 0; i < font->glyphs.size(); ++i) at->second.emplace(font->glyphs[i].code, i);
+        const auto found = at->second.find(code);
+        if (found == at->second.end()) return std::nullopt;
+        return found->second;
+    };
+
+    const double left = field.bounds.xMin + kTextGutter, right = field.bounds.xMax - kTextGutter;
+    const auto lines = measureLines(text, fontOf, field.wordWrap, right - left);
+    const std::u32string& chars = text.text();
+    std::vector<RunGlyph> laid;
+    double baseline = field.bounds.yMin + kTextGutter, below = 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const LineExtent& line = lines[n];
+        // The paragraph's fields from its first character, or from its end when empty.
+        const std::size_t at = std::min(line.begin, chars.empty() ? 0 : chars.size() - 1);
+        const TextFormat paragraph = chars.empty() ? TextFormat{} : text.formatAt(at);
+        double ascent = 0;
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            const TextFormat& format = text.formatAt(i);
+            ascent = std::max(ascent, metricsOf(chars[i], format, fontOf(format)).ascent);
+        }
+        if (line.begin == line.end && !chars.empty()) ascent = metricsOf(U' ', paragraph, fontOf(paragraph)).ascent;
+        baseline += (n ? below : 0) + ascent;
+        below = line.height - ascent + line.leading;
+
+        const bool startsParagraph = line.begin == 0 || chars[line.begin - 1] == U'\r';
+        const double margin = (paragraph.leftMargin.value_or(0) + paragraph.blockIndent.value_or(0) +
+                               (startsParagraph ? paragraph.indent.value_or(0) : 0)) *
+                              20;
+        const double rightEdge = right - paragraph.rightMargin.value_or(0) * 20;
+        double x = left + margin;
+        switch (paragraph.align.value_or(format::TextAlign::Left)) {
+        case format::TextAlign::Right: x = rightEdge - line.width; break;
+        case format::TextAlign::Center: x = left + margin + (rightEdge - left - margin - line.width) / 2; break;
+        default: break;
+        }
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            const TextFormat& format = text.formatAt(i);
+            const format::Font* font = fontOf(format);
+            CharacterMetrics m = metricsOf(chars[i], format, font);
+            if (chars[i] == U'\t') m.advance = tabAdvance(paragraph, x - left - margin);
+            if (const auto index = indexOf(font, chars[i]))
+                laid.push_back({font, *index, x, baseline, format.size.value_or(12) * 20, format.color.value_or(0)});
+            x += m.advance;
+        }
+    }
+    return laid;
 }
 
 }  // namespace player::display

@@ -41,6 +41,7 @@ std::vector<LaidGlyph> layoutEditText(const format::EditText& field, const forma
 // (ascent and descent, each cut to whole twips) and the paragraph's leading.
 struct LineExtent {
     double width = 0, height = 0, leading = 0;
+    std::size_t begin = 0, end = 0;  // its characters, a space it broke at included
 };
 
 // Lines broken at paragraph ends and, with wrap, at the last space that keeps
@@ -49,5 +50,22 @@ struct LineExtent {
 std::vector<LineExtent> measureLines(const RichText& text,
                                      const std::function<const format::Font*(const TextFormat&)>& fontFor, bool wrap,
                                      double width);
+
+// A glyph of a rich text placed in the field: each run in its own font,
+// size and colour. Positions are twips in the field's own space.
+struct RunGlyph {
+    const format::Font* font = nullptr;
+    std::uint32_t index = 0;  // into the font's glyphs
+    double x = 0, y = 0;      // its origin on the baseline
+    double size = 0;          // the em height, twips
+    std::uint32_t color = 0;  // 0xRRGGBB
+};
+
+// The glyphs of text laid out in field's box as measureLines breaks it, each
+// line aligned in its paragraph's margins; a character whose font fontFor
+// does not give is drawn in fallback, one the font lacks is skipped.
+std::vector<RunGlyph> layoutRichText(const format::EditText& field, const RichText& text,
+                                     const std::function<const format::Font*(const TextFormat&)>& fontFor,
+                                     const format::Font& fallback);
 
 }  // namespace player::display

@@ -54,6 +54,7 @@ enum TagCode : std::uint16_t {
     kDefineFontInfo2 = 62,
     kScriptLimits = 65,
     kPlaceObject3 = 70,
+    kCsmTextSettings = 74,
     kDefineFont3 = 75,
     kDefineShape4 = 83,
     kDefineMorphShape2 = 84,
@@ -99,6 +100,7 @@ std::string tagName(std::uint16_t code) {
     case kDefineFontInfo2: return "DefineFontInfo2";
     case kScriptLimits: return "ScriptLimits";
     case kPlaceObject3: return "PlaceObject3";
+    case kCsmTextSettings: return "CSMTextSettings";
     case kDefineFont3: return "DefineFont3";
     case kDefineShape4: return "DefineShape4";
     case kDefineMorphShape2: return "DefineMorphShape2";
@@ -234,6 +236,13 @@ private:
         case kDefineText: define(tag, [&] { return readDefineText(tag, 1); }); return true;
         case kDefineText2: define(tag, [&] { return readDefineText(tag, 2); }); return true;
         case kDefineEditText: define(tag, [&] { return readDefineEditText(tag); }); return true;
+        case kCsmTextSettings: {
+            // Settings for a text not (yet) defined, or for static text, change nothing we keep.
+            const auto it = movie_.dictionary.find(tag.u16());
+            EditText* edit = it == movie_.dictionary.end() ? nullptr : std::get_if<EditText>(&it->second);
+            if (edit) edit->rendering = readCsmTextSettings(tag);
+            return true;
+        }
         case kDefineButton: define(tag, [&] { return readDefineButton(tag, context_); }); return true;
         case kDefineButton2: define(tag, [&] { return readDefineButton2(tag, context_); }); return true;
         case kDefineButtonCxform: {

@@ -345,6 +345,13 @@ struct EditText {
     std::int16_t leading = 0;
     std::string variableName;
     std::optional<std::string> initialText;
+    // From a CSMTextSettings tag naming this text, when one came.
+    struct Rendering {
+        bool advanced = false;       // the advanced anti-aliasing
+        std::uint8_t gridFit = 0;    // 0 none, 1 pixel, 2 subpixel
+        float thickness = 0, sharpness = 0;
+    };
+    std::optional<Rendering> rendering;
 };
 
 // ---------------------------------------------------------------- actions and clip events

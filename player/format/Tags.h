@@ -46,6 +46,8 @@ void readDefineFontInfo(Reader& in, int infoVersion, Font& font);
 Font readDefineFont23(Reader& in, int fontVersion);
 StaticText readDefineText(Reader& in, int textVersion);
 EditText readDefineEditText(Reader& in);
+// CSMTextSettings after its character id.
+EditText::Rendering readCsmTextSettings(Reader& in);
 
 // Buttons.cpp.
 Button readDefineButton(Reader& in, const TagContext& context);

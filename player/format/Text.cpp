@@ -3,6 +3,7 @@
 #include "player/format/Tags.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace player::format {
@@ -177,6 +178,22 @@ EditText readDefineEditText(Reader& in) {
     edit.variableName = in.string();
     if (hasText) edit.initialText = in.string();
     return edit;
+}
+
+EditText::Rendering readCsmTextSettings(Reader& in) {
+    EditText::Rendering settings;
+    settings.advanced = in.ub(2) == 1;
+    settings.gridFit = static_cast<std::uint8_t>(std::min<std::uint32_t>(in.ub(3), 2));
+    in.ub(3);
+    const auto f32 = [&] {
+        const std::uint32_t bits = in.u32();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    settings.thickness = f32();
+    settings.sharpness = f32();
+    return settings;
 }
 
 }  // namespace player::format

@@ -153,7 +153,7 @@ TEST(RichText, MarkupNestsWhatChangesAndReusesOpenTags) {
     rich.setFormat(6, 8, serif);
     // A run back in an open tag's format closes down to it; one in a new
     // format opens only what differs from the tag around it.
-    EXPECT_EQ(rich.html({}, true),
+    EXPECT_EQ(rich.html(true),
               std::string(open) +
                   "on<FONT FACE=\"Sans\">e <FONT SIZE=\"14\">tw<FONT FACE=\"Serif\">o</FONT></FONT>"
                   "</FONT> <FONT FACE=\"Sans\">t</FONT>hree</FONT></P>");
@@ -172,9 +172,9 @@ TEST(RichText, ParagraphFieldsCoverWholeParagraphsAndShowAsTextFormat) {
     EXPECT_EQ(rich.formatOf(0, 1).bold, true);
     EXPECT_EQ(rich.formatOf(2, 2), TextFormat{});  // an empty range sets nothing
     const std::string font = "<FONT FACE=\"Serif\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">";
-    EXPECT_EQ(rich.html({}, true), "<TEXTFORMAT LEFTMARGIN=\"5\"><P ALIGN=\"CENTER\">" + font +
+    EXPECT_EQ(rich.html(true), "<TEXTFORMAT LEFTMARGIN=\"5\"><P ALIGN=\"CENTER\">" + font +
                                        "<B>a</B>b</FONT></P></TEXTFORMAT><P ALIGN=\"LEFT\">" + font + "cd</FONT></P>");
-    EXPECT_EQ(RichText().html(formatOf("Serif", 12), true), "<P ALIGN=\"LEFT\">" + font + "</FONT></P>");
+    EXPECT_EQ(RichText().html(true), "");
 }
 
 TEST(RichText, ReadsMarkup) {
@@ -182,6 +182,7 @@ TEST(RichText, ReadsMarkup) {
         const char* markup;
         bool multiline;
         std::u32string text;
+        int version = 8;
     };
     const Case cases[] = {
         {"<p>one</p><p>two</p>", true, U"one\rtwo\r"},
@@ -190,11 +191,22 @@ TEST(RichText, ReadsMarkup) {
         {"a<br>b", true, U"a\rb"},
         {"&lt;&amp;&gt;&quot;&apos;&nbsp;&bogus;", false, U"<&>\"'\u00A0&bogus;"},
         {"<unknown>kept</unknown>", false, U"kept"},
+        // Text between tags that is only white space counts before version 8 only.
+        {" <p>a</p>\n <p>b</p> ", false, U" a\r b ", 8},
+        {" <p>a</p>\n <p>b</p> ", false, U"ab", 7},
+        {"<b> x </b>\n", false, U" x ", 7},
+        {"\n\t", true, U"", 7},
     };
     for (const Case& c : cases) {
         RichText rich;
-        rich.setHtml(c.markup, defaultTextFormat(), c.multiline, true);
-        EXPECT_EQ(rich.text(), c.text) << c.markup;
+        rich.setHtml(c.markup, defaultTextFormat(), c.multiline, true, c.version);
+        EXPECT_EQ(rich.text(), c.text) << c.markup << " in version " << c.version;
+    }
+    // KERNING too is read from version 8 on.
+    for (const int version : {7, 8}) {
+        RichText rich;
+        rich.setHtml("<font kerning=\"1\">k</font>", defaultTextFormat(), false, true, version);
+        EXPECT_EQ(rich.formatAt(0).kerning, version >= 8) << version;
     }
     RichText rich;
     rich.setHtml(
@@ -239,6 +251,54 @@ TEST(MeasureLines, WholeTwipAdvancesWrappedAtSpaces) {
     EXPECT_DOUBLE_EQ(wrapped[1].width, 200);
     format.align = format::TextAlign::Center;
     EXPECT_DOUBLE_EQ(measureLines(plain(U"AAA BB", format), fontFor, true, 450)[0].width, 300);
+}
+
+TEST(LayoutRichText, EachRunInItsOwnSizeAndColourOnSharedBaselines) {
+    const format::Font f = font();
+    const auto fontFor = [&](const TextFormat& format) { return format.font == "F" ? &f : nullptr; };
+    TextFormat small = formatOf("F", 10), big = formatOf("Other", 20);
+    big.color = 0xFF0000;
+    RichText rich = plain(U"AB\rC", small);
+    rich.setFormat(1, 2, big);
+    // The second run's face is not embedded: the field's font draws it.
+    const auto glyphs = layoutRichText(field(format::TextAlign::Left, false), rich, fontFor, f);
+    ASSERT_EQ(glyphs.size(), 3u);
+    // One baseline under the tallest run's ascent (800 of 1000 at 400 twips).
+    EXPECT_DOUBLE_EQ(glyphs[0].x, 40);
+    EXPECT_DOUBLE_EQ(glyphs[0].y, 40 + 320);
+    EXPECT_DOUBLE_EQ(glyphs[0].size, 200);
+    EXPECT_DOUBLE_EQ(glyphs[1].x, 40 + 100);
+    EXPECT_DOUBLE_EQ(glyphs[1].y, 40 + 320);
+    EXPECT_DOUBLE_EQ(glyphs[1].size, 400);
+    EXPECT_EQ(glyphs[1].color, 0xFF0000u);
+    EXPECT_EQ(glyphs[1].font, &f);
+    // The next line starts below the first one's descent.
+    EXPECT_DOUBLE_EQ(glyphs[2].y, 40 + 320 + 80 + 160);
+    // Right-aligned, each line ends at the box's inner edge.
+    rich.setFormat(0, 4, [] {
+        TextFormat right;
+        right.align = format::TextAlign::Right;
+        return right;
+    }());
+    const auto aligned = layoutRichText(field(format::TextAlign::Left, false), rich, fontFor, f);
+    EXPECT_DOUBLE_EQ(aligned[0].x, 2040 - 300);
+    EXPECT_DOUBLE_EQ(aligned[2].x, 2040 - 100);
+}
+
+TEST(MeasureLines, TabsGoToTheNextStopOfTheLineTheyLandOn) {
+    // Each letter 100 twips (5 pixels); stops at 12 and 30 pixels.
+    const format::Font f = font();
+    TextFormat format = formatOf("F", 10);
+    format.tabStops = std::vector<double>{12, 30};
+    const auto fontFor = [&](const TextFormat&) { return &f; };
+    // A to 240, BB past the first stop to 600, C; a tab past the last stop takes no room.
+    EXPECT_DOUBLE_EQ(measureLines(plain(U"A\tBB\tC\tD", format), fontFor, false, 0)[0].width, 600 + 200);
+    // Wrapped without a space, the line breaks at the letter that does not
+    // fit, and the next line's tabs count from its own start.
+    const auto wrapped = measureLines(plain(U"A\tBB\tCCC\tD", format), fontFor, true, 750);
+    ASSERT_EQ(wrapped.size(), 2u);
+    EXPECT_DOUBLE_EQ(wrapped[0].width, 700);
+    EXPECT_DOUBLE_EQ(wrapped[1].width, 240 + 100);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "player/render/Png.h"
 #include "winkit/TextConversion.h"
 
+#include <algorithm>
+
 #include <windows.h>
 
 namespace player::app {
@@ -38,8 +40,11 @@ void writeAll(HANDLE file, const void* data, std::size_t size, const std::wstrin
 
 TraceFile::TraceFile(const std::wstring& path) : file_(create(path)), path_(path) {}
 
+// A carriage return inside the text (the paragraph end of text fields) is a
+// line end of the output like any other, written as the one the file uses.
 void TraceFile::line(std::string_view text) {
     std::string bytes(text);
+    std::replace(bytes.begin(), bytes.end(), '\r', '\n');
     bytes += '\n';
     writeAll(file_.get(), bytes.data(), bytes.size(), path_);
 }

@@ -103,6 +103,8 @@ public:
     virtual bool setSpecial(Machine&, std::string_view /*name*/, const Value& /*value*/) { return false; }
     // Names of such properties that for..in lists (a clip's named children).
     virtual void specialNames(Machine&, std::vector<std::string>& /*out*/) {}
+    // Whether hasOwnProperty counts such properties as the object's own.
+    virtual bool specialsAreOwn() const { return true; }
 
     // What typeof says of it: "object", "function" or "movieclip".
     virtual std::string_view typeOf() const { return "object"; }

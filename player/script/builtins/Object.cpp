@@ -25,8 +25,11 @@ Value hasOwnProperty(Machine& m, const Value& self, Arguments args) {
     Object* o = self.asObject();
     if (!o || args.empty()) return Value(false);
     std::string name = m.toString(args[0]);
+    if (name.empty()) return Value(false);
+    // Every object's link to its prototype is a property of its own.
+    if (o->prototype() && m.key(name) == m.key("__proto__")) return Value(true);
     Value ignored;
-    if (o->getSpecial(m, name, ignored)) return Value(true);
+    if (o->specialsAreOwn() && o->getSpecial(m, name, ignored)) return Value(true);
     return Value(o->properties().find(m.key(name)) != nullptr);
 }
 

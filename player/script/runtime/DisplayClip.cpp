@@ -194,6 +194,10 @@ void DisplayClip::callFrame(Machine& machine, std::string_view frame) {
         if (const auto* action = std::get_if<format::DoAction>(&tag)) machine.run(action->actions.bytes(), target);
 }
 
+bool DisplayClip::specialsAreOwn() const {
+    return !object_ || object_->kind() != display::CharacterKind::EditText;
+}
+
 bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out) {
     if (name.empty()) return false;
     if (DisplayClip* live = successor()) {
@@ -341,11 +345,11 @@ bool DisplayClip::setSpecial(Machine& machine, std::string_view name, const Valu
         const bool width = key == "_width";
         const double now = (width ? box->xMax - box->xMin : box->yMax - box->yMin) / kTwipsPerPixel;
         if (now <= 0) return true;
-        // A text field keeps its scale: its box takes the size.
+        // A text field keeps its scale: its box takes the size in its own
+        // space, so a field scaled up shows wider than it was told.
         if (o.kind() == display::CharacterKind::EditText) {
             auto& bounds = static_cast<display::TextField&>(o).field.bounds;
-            const double own = width ? bounds.xMax - bounds.xMin : bounds.yMax - bounds.yMin;
-            const auto size = std::int32_t(std::max(0.0, own * n / now));  // whole twips, cut
+            const auto size = std::int32_t(std::clamp(n * kTwipsPerPixel, 0.0, 1e9));  // whole twips, cut
             (width ? bounds.xMax : bounds.yMax) = (width ? bounds.xMin : bounds.yMin) + size;
             return true;
         }

@@ -52,6 +52,8 @@ public:
     void callFrame(Machine& machine, std::string_view frame) override;
 
     bool getSpecial(Machine& machine, std::string_view name, Value& out) override;
+    // A text field's display properties are not its own.
+    bool specialsAreOwn() const override;
     bool setSpecial(Machine& machine, std::string_view name, const Value& value) override;
     void specialNames(Machine& machine, std::vector<std::string>& out) override;
 

@@ -378,6 +378,52 @@ Value setAutoSize(Machine& m, const Value& self, Arguments args) {
     return {};
 }
 
+// antiAliasType and gridFitType by name; other names change nothing.
+Value getAntiAliasType(Machine&, const Value& self, Arguments) {
+    display::TextField* field = fieldOf(self);
+    if (!field) return {};
+    return Value(field->advancedAntiAlias ? "advanced" : "normal");
+}
+
+Value setAntiAliasType(Machine& m, const Value& self, Arguments args) {
+    display::TextField* field = fieldOf(self);
+    if (!field) return {};
+    const std::string name = m.toString(argument(args, 0));
+    if (name == "normal") field->advancedAntiAlias = false;
+    if (name == "advanced") field->advancedAntiAlias = true;
+    return {};
+}
+
+constexpr const char* kGridFitNames[] = {"none", "pixel", "subpixel"};
+
+Value getGridFitType(Machine&, const Value& self, Arguments) {
+    display::TextField* field = fieldOf(self);
+    if (!field) return {};
+    return Value(kGridFitNames[std::min<int>(field->gridFit, 2)]);
+}
+
+Value setGridFitType(Machine& m, const Value& self, Arguments args) {
+    display::TextField* field = fieldOf(self);
+    if (!field) return {};
+    const std::string name = m.toString(argument(args, 0));
+    for (std::uint8_t n = 0; n < 3; ++n)
+        if (name == kGridFitNames[n]) field->gridFit = n;
+    return {};
+}
+
+// Kept as given, out of range and not a number included.
+template <double display::TextField::*Number>
+Value getNumber(Machine&, const Value& self, Arguments) {
+    display::TextField* field = fieldOf(self);
+    return field ? Value(field->*Number) : Value();
+}
+
+template <double display::TextField::*Number>
+Value setNumber(Machine& m, const Value& self, Arguments args) {
+    if (display::TextField* field = fieldOf(self)) field->*Number = m.toNumber(argument(args, 0));
+    return {};
+}
+
 // Every field shows from its first line and first column.
 Value getZero(Machine&, const Value& self, Arguments) { return fieldOf(self) ? Value(0) : Value(); }
 Value getOne(Machine&, const Value& self, Arguments) { return fieldOf(self) ? Value(1) : Value(); }
@@ -437,6 +483,10 @@ void installTextField(Machine& m) {
     defineAccessor(m, prototype, "variable", getVariable, setVariable);
     defineAccessor(m, prototype, "maxChars", getMaxChars, setMaxChars);
     defineAccessor(m, prototype, "autoSize", getAutoSize, setAutoSize);
+    defineAccessor(m, prototype, "antiAliasType", getAntiAliasType, setAntiAliasType);
+    defineAccessor(m, prototype, "gridFitType", getGridFitType, setGridFitType);
+    defineAccessor(m, prototype, "thickness", getNumber<&T::thickness>, setNumber<&T::thickness>);
+    defineAccessor(m, prototype, "sharpness", getNumber<&T::sharpness>, setNumber<&T::sharpness>);
     defineAccessor(m, prototype, "textWidth", getTextWidth, readOnly);
     defineAccessor(m, prototype, "textHeight", getTextHeight, readOnly);
     defineAccessor(m, prototype, "scroll", getOne, readOnly);

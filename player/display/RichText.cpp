@@ -155,26 +155,40 @@ void writeParagraph(std::string& out, const RichText& rich, RichText::Span span,
     std::vector<Level> open{{"</FONT>", base}};
     // An empty paragraph still shows the tags of its end's format, empty.
     const auto writeRun = [&](const Inline& want, std::u32string_view text) {
-        auto match = std::find_if(open.rbegin(), open.rend(), [&](const Level& l) { return l.state == want; });
+        const auto sameFont = [&](const Inline& s) {
+            return s.font == want.font && s.size == want.size && s.color == want.color &&
+                   s.letterSpacing == want.letterSpacing && s.kerning == want.kerning;
+        };
+        const auto isFont = [](const Level& l) { return l.close == "</FONT>"; };
+        const auto closeTop = [&] {
+            out += open.back().close;
+            open.pop_back();
+        };
+        std::size_t innermost = open.size() - 1;
+        while (!isFont(open[innermost])) --innermost;
+        if (!sameFont(open[innermost].state)) {
+            // Links and flags sit inside the innermost FONT: they close before
+            // the run goes back out to an open FONT of its fields or into a new one.
+            std::size_t back = innermost;
+            while (back > 0 && !(isFont(open[back]) && sameFont(open[back].state))) --back;
+            const bool found = isFont(open[back]) && sameFont(open[back].state);
+            while (open.size() > (found ? back + 1 : innermost + 1)) closeTop();
+            if (!found) {
+                const Inline outer = open.back().state;
+                out += "<FONT" + fontAttributes(outer, want, false) + ">";
+                Inline inside = outer;
+                inside.font = want.font, inside.size = want.size, inside.color = want.color;
+                inside.letterSpacing = want.letterSpacing, inside.kerning = want.kerning;
+                open.push_back({"</FONT>", inside});
+            }
+        }
         // Flags and links turn off only by closing the tags that turned them on.
         const auto conflicts = [&](const Inline& s) {
             return (s.bold && !want.bold) || (s.italic && !want.italic) || (s.underline && !want.underline) ||
                    (!s.url.empty() && (s.url != want.url || s.target != want.target));
         };
-        std::size_t keep = match != open.rend() ? open.size() - std::size_t(match - open.rbegin()) : open.size();
-        while (keep > 1 && conflicts(open[keep - 1].state)) --keep;
-        while (open.size() > keep) {
-            out += open.back().close;
-            open.pop_back();
-        }
+        while (open.size() > 1 && !isFont(open.back()) && conflicts(open.back().state)) closeTop();
         Inline now = open.back().state;
-        if (const std::string fontChange = fontAttributes(now, want, false); !fontChange.empty()) {
-            out += "<FONT" + fontChange + ">";
-            Inline inside = now;
-            inside.font = want.font, inside.size = want.size, inside.color = want.color;
-            inside.letterSpacing = want.letterSpacing, inside.kerning = want.kerning;
-            open.push_back({"</FONT>", now = inside});
-        }
         if (!want.url.empty() && (now.url != want.url || now.target != want.target)) {
             out += "<A HREF=\"" + want.url + "\" TARGET=\"" + want.target + "\">";
             now.url = want.url, now.target = want.target;

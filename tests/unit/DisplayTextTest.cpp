@@ -159,6 +159,19 @@ TEST(RichText, MarkupNestsWhatChangesAndReusesOpenTags) {
                   "</FONT> <FONT FACE=\"Sans\">t</FONT>hree</FONT></P>");
 }
 
+TEST(RichText, LinksAndFlagsSitInsideTheInnermostFont) {
+    RichText rich = plain(U"abc", formatOf("Serif", 12));
+    TextFormat bold, big, link;
+    bold.bold = true, big.size = 14, link.url = "u";
+    rich.setFormat(0, 3, bold);
+    rich.setFormat(0, 3, link);
+    rich.setFormat(1, 2, big);
+    EXPECT_EQ(rich.html(true),
+              "<P ALIGN=\"LEFT\"><FONT FACE=\"Serif\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
+              "KERNING=\"0\"><A HREF=\"u\" TARGET=\"\"><B>a</B></A><FONT SIZE=\"14\"><A HREF=\"u\" TARGET=\"\"><B>b</B>"
+              "</A></FONT><A HREF=\"u\" TARGET=\"\"><B>c</B></A></FONT></P>");
+}
+
 TEST(RichText, ParagraphFieldsCoverWholeParagraphsAndShowAsTextFormat) {
     RichText rich = plain(U"ab\rcd\r", formatOf("Serif", 12));
     TextFormat margin, bold;

@@ -26,6 +26,9 @@ a line: the root frames run before it, move/down/up, and the stage pixel
       @frame                    the sprite's own frames, the first implied
       stop
     @end                        back to the root's frame
+    @remove ball                a RemoveObject2 tag for that sprite of this
+                                timeline, between the frame's code before
+                                and after it
     @limits 5 10                a ScriptLimits tag: call depth, seconds
     @pointer move 25 25         the mouse, after the root frames so far have
     @pointer down               run: move to a stage pixel, press or release
@@ -71,7 +74,8 @@ class CaseError(Exception):
 class Timeline:
     def __init__(self, name=None):
         self.name = name
-        self.frames = [[]]          # per frame: ("code", lines) / ("label", text) / ("sprite", Timeline)
+        self.frames = [[]]          # per frame: ("code", lines) / ("label", text) / ("sprite", Timeline) /
+                                    # ("remove", sprite name)
         self.handlers = []          # (event bits, lines) for the sprite's placement
         self.current = None         # the code lines being collected
         self.last_shown = True      # the last frame closed by a ShowFrame
@@ -160,6 +164,11 @@ def read_cases(path):
                 stack[-1].last_shown = False
             else:
                 stack[-1].ended = False
+        elif word == "@remove":
+            if not args:
+                raise CaseError(f"{where}: @remove needs the sprite's name")
+            stack[-1].frames[-1].append(("remove", args[0]))
+            stack[-1].current = None
         elif word == "@limits":
             case.limits = (int(args[0]), int(args[1]))
         elif word == "@pointer":
@@ -200,6 +209,7 @@ class Builder:
         self.case = case
         self.next_id = SQUARE + 1
         self.depths = {}             # per timeline: the last depth used
+        self.placed = {}             # per timeline: sprite name -> its depth
         self.hoisted = b""           # nested sprites' definitions: they belong to the movie's own tags
 
     def assemble(self, lines, what):
@@ -229,6 +239,11 @@ class Builder:
             for kind, item in items:
                 if kind == "code":
                     tags += swf.do_action(self.assemble(item, f"{what} frame {index + 1}"))
+                elif kind == "remove":
+                    depth = self.placed.get(id(timeline), {}).get(item)
+                    if depth is None:
+                        raise CaseError(f"{self.case.where}: case {self.case.name}: no sprite {item} to remove")
+                    tags += swf.remove_object2(depth)
             out.append(tags)
         return out
 
@@ -239,6 +254,7 @@ class Builder:
         frames[0] = swf.place_object2(1, SQUARE, Matrix()) + frames[0]
         self.depths[id(parent)] += 1
         depth = self.depths[id(parent)]
+        self.placed.setdefault(id(parent), {})[sprite.name] = depth
         handlers = [(events, self.assemble(lines, f"sprite {sprite.name} @on"))
                     for events, lines in sprite.handlers]
         actions = swf.clip_actions(handlers, self.case.version) if handlers else None

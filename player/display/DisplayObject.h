@@ -15,6 +15,10 @@ namespace player::display {
 
 class MovieClip;
 
+// The depth at which scripts' numbering starts (their depth 0): below it lie
+// the depths the timeline's tags place at, which a rewind rebuilds.
+inline constexpr int kScriptDepthBase = 16384;
+
 // Which timeline tag created an instance: a goto keeps an instance only when
 // the target frame's state still holds the same placement at its depth.
 struct Origin {
@@ -51,6 +55,8 @@ public:
     // Set by a script that moves, scales or rotates the instance: from then on
     // the timeline's moves leave its matrix alone.
     bool scriptTransformed = false;
+    // Made by a script (attachMovie, duplicateMovieClip...), not by a tag.
+    bool madeByScript = false;
     MovieClip* parent = nullptr;
     // The frame tick in which it was made: it does not step in that tick.
     std::uint64_t bornTick = 0;

@@ -154,9 +154,18 @@ DisplayObject* MovieClip::childByName(std::string_view name) const {
     return children_.findByName(name, context().namesCaseSensitive());
 }
 
-void MovieClip::removeAt(int depth) {
+void MovieClip::removeAt(int depth, bool byTimeline) {
     DisplayObject* object = children_.at(depth);
     if (!object) return;
+    if (depth >= 0 && context().scripts.unloading(*object, byTimeline)) {
+        const int below = -depth - 1;
+        removeAt(below);
+        auto moved = children_.take(depth);
+        moved->depth = below;
+        moved->origin = Origin{};
+        children_.put(std::move(moved));
+        return;
+    }
     context().scripts.removing(*object);
     children_.take(depth);
 }
@@ -165,6 +174,7 @@ DisplayObject& MovieClip::placeByScript(std::unique_ptr<DisplayObject> object) {
     removeAt(object->depth);
     object->parent = this;
     object->origin = Origin{};
+    object->madeByScript = true;
     DisplayObject& placed = *object;
     children_.put(std::move(object));
     if (placed.kind() == CharacterKind::Sprite) static_cast<MovieClip&>(placed).enterFirstFrame();
@@ -208,13 +218,18 @@ void MovieClip::applyFrames(int target) {
     for (int index = from; index < target; ++index) applyFrame(state, timeline_.frames[index], index);
     currentFrame_ = target;
 
+    const bool rebuild = from == 0;
     std::vector<int> gone;
     for (const auto& [depth, child] : children_) {
-        if (!child->origin.fromTimeline()) continue;
+        // A rewind clears the timeline's depths of the instances scripts
+        // made there too; the timeline's own that a script moved stay, and
+        // so does what lives at the scripts' depths.
+        const bool cleared = rebuild && child->madeByScript && depth >= 0 && depth < kScriptDepthBase;
+        if (!child->origin.fromTimeline() && !cleared) continue;
         const auto slot = state.find(depth);
         if (slot == state.end() || slot->second.origin != child->origin) gone.push_back(depth);
     }
-    for (int depth : gone) removeAt(depth);
+    for (int depth : gone) removeAt(depth, /*byTimeline=*/true);
 
     Context& context = this->context();
     for (const auto& [depth, slot] : state) {
@@ -258,7 +273,8 @@ void stepTree(MovieClip& clip) {
     // Collected first: a child's step changes only its own list.
     std::vector<MovieClip*> clips;
     const auto collect = [&](DisplayObject& child) {
-        if (child.bornTick != context.tick && child.kind() == CharacterKind::Sprite)
+        // Below depth 0 waits an instance that has left, for its unload code.
+        if (child.bornTick != context.tick && child.depth >= 0 && child.kind() == CharacterKind::Sprite)
             clips.push_back(static_cast<MovieClip*>(&child));
     };
     for (const auto& [depth, child] : clip.children()) {

@@ -47,8 +47,10 @@ public:
     // A child by instance name; names compare without case before version 7.
     DisplayObject* childByName(std::string_view name) const;
 
-    // Removes what is at a depth (the script host hears of it first).
-    void removeAt(int depth);
+    // Removes what is at a depth (the script host hears of it first). An
+    // instance whose unload code has yet to run moves below depth 0 instead
+    // (see ScriptHost::unloading); removing it from there removes it.
+    void removeAt(int depth, bool byTimeline = false);
 
     // The clip's own drawing, made on first use; drawn beneath its children.
     Drawing& drawing();

@@ -33,6 +33,9 @@ public:
         pointer_.forget(object);
         scripts_.removing(object);
     }
+    bool unloading(DisplayObject& object, bool byTimeline) override {
+        return scripts_.unloading(object, byTimeline);
+    }
     void enterFrame(MovieClip& clip) override { scripts_.enterFrame(clip); }
     void buttonTransition(Button& button, std::uint16_t condition) override {
         scripts_.buttonTransition(button, condition);

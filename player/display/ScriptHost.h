@@ -37,6 +37,11 @@ public:
     // its first frame built (entered before this call).
     virtual void placed(DisplayObject& /*object*/) {}
     virtual void removing(DisplayObject& /*object*/) {}
+    // An instance is about to leave its timeline's list (by that timeline's
+    // own tags when byTimeline). true when scripts still have unload code to
+    // run for it: the list then keeps it, moved below every depth (to
+    // -depth - 1, where it plays no more), until the host removes it.
+    virtual bool unloading(DisplayObject& /*object*/, bool /*byTimeline*/) { return false; }
     // Once a frame for every clip on the display list that was there before
     // the frame began, before it steps.
     virtual void enterFrame(MovieClip& /*clip*/) {}

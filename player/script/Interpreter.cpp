@@ -7,6 +7,7 @@
 #include "player/script/Strings.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -948,7 +949,11 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             Value source = pop(act);
             auto* clip = asClip(source.isObject() ? source.object() : targetFromPath(act, m_.toString(source)));
             // The action's depths count from 16384 (where placed instances end); scripts count from 0.
-            if (clip) m_.host().cloneSprite(*clip, name, clampedInt(m_.toNumber(depth)) - 16384);
+            // Taken as a 32-bit integer, so that the far ends of the scripts'
+            // range (up to 2130690044) stay distinct from what lies beyond it.
+            const std::int64_t scriptDepth = std::int64_t{m_.toInt32(depth)} - 16384;
+            if (clip)
+                m_.host().cloneSprite(*clip, name, static_cast<int>(std::max<std::int64_t>(scriptDepth, INT_MIN)));
             break;
         }
         case action::RemoveSprite: {

@@ -3,9 +3,11 @@
 // records) show as negative numbers from -16383, and what scripts make lives
 // at 0 and above. The display list keeps the records' numbers.
 
+#include "player/display/DisplayObject.h"
+
 namespace player::script::runtime {
 
-inline constexpr int kTimelineDepthOffset = 16384;
+inline constexpr int kTimelineDepthOffset = display::kScriptDepthBase;
 
 inline int toScriptDepth(int displayDepth) { return displayDepth - kTimelineDepthOffset; }
 inline int toDisplayDepth(int scriptDepth) { return scriptDepth + kTimelineDepthOffset; }

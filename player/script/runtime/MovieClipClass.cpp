@@ -100,7 +100,8 @@ Value getInstanceAtDepth(Machine& machine, const Value& self, Arguments args) {
 Value swapDepths(Machine& machine, const Value& self, Arguments args) {
     DisplayClip* clip = runtime::self(self);
     display::DisplayObject* object = clip ? clip->displayObject() : nullptr;
-    if (!object || !object->parent || args.empty() || args[0].isUndefined()) return {};
+    // A clip on its way out (below depth 0, its unload code to run) stays.
+    if (!object || !object->parent || object->depth < 0 || args.empty() || args[0].isUndefined()) return {};
     // A clip, a target path, or a depth.
     DisplayClip* other = runtime::self(args[0]);
     if (!other && args[0].isString())
@@ -108,7 +109,7 @@ Value swapDepths(Machine& machine, const Value& self, Arguments args) {
     int target = 0;
     if (other) {
         display::DisplayObject* sibling = other->displayObject();
-        if (!sibling || sibling->parent != object->parent) return {};
+        if (!sibling || sibling->parent != object->parent || sibling->depth < 0) return {};
         target = sibling->depth;
     } else {
         const int depth = machine.toInt32(args[0]);

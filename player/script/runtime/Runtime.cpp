@@ -173,6 +173,7 @@ void Runtime::removing(display::DisplayObject& object) {
     std::erase_if(entered_, [&](const auto& e) { return goneSet.contains(e.first); });
     std::erase_if(placed_, [&](auto* o) { return goneSet.contains(o); });
     for (Flush* flush : flushing_) flush->drop(goneSet);
+    std::erase_if(lingering_, [&](auto* o) { return goneSet.contains(o); });
     for (display::DisplayObject* o : gone) {
         DisplayClip* clip = objectIfAny(*o);
         if (!clip) continue;
@@ -182,6 +183,57 @@ void Runtime::removing(display::DisplayObject& object) {
         if (drag_.clip == clip) drag_ = {};
         clip->detach();
         objects_.erase(o);
+    }
+}
+
+bool Runtime::hasUnloadCode(display::DisplayObject& object) {
+    if (object.kind() != display::CharacterKind::Sprite || !loaded_.contains(&object)) return false;
+    if (object.placement && (object.placement->allClipEvents & ev::Unload)) return true;
+    try {
+        const Value handler = machine_->get(objectFor(object), "onUnload");
+        return handler.isObject() && handler.object()->asFunction();
+    } catch (const ScriptThrow&) {
+    } catch (const ScriptAbort&) {
+    }
+    return false;
+}
+
+bool Runtime::unloading(display::DisplayObject& object, bool byTimeline) {
+    if (!player_ || !object.parent) return false;
+    std::vector<display::DisplayObject*> tree;
+    subtree(object, tree);
+    if (std::none_of(tree.begin(), tree.end(), [&](auto* o) { return hasUnloadCode(*o); })) return false;
+    // The instance stays, by its name too, while its unload code runs; the
+    // tree below it hears unload first, as when it is removed at once.
+    Unload unload{object.parent, object.depth, {}};
+    for (display::DisplayObject* o : tree) {
+        if (!loaded_.erase(o)) continue;
+        addEvent(unload.tasks, objectFor(*o), o->placement, ev::Unload, "onUnload", /*evenIfRemoved=*/true);
+    }
+    if (byTimeline)
+        unloads_.push_back(std::move(unload));
+    else
+        std::ranges::copy(unload.tasks, std::back_inserter(sink()));
+    lingering_.push_back(&object);
+    return true;
+}
+
+void Runtime::emitUnloads(const display::MovieClip* parent, std::optional<int> depth) {
+    for (auto it = unloads_.begin(); it != unloads_.end();) {
+        if ((parent && it->parent != parent) || (depth && it->depth != *depth)) {
+            ++it;
+            continue;
+        }
+        std::ranges::copy(it->tasks, std::back_inserter(sink()));
+        it = unloads_.erase(it);
+    }
+}
+
+void Runtime::finishUnloads() {
+    while (!lingering_.empty()) {
+        display::DisplayObject* object = lingering_.back();
+        lingering_.pop_back();
+        if (object->parent) object->parent->removeAt(object->depth);
     }
 }
 
@@ -261,6 +313,8 @@ void Runtime::endOfFrame() {
     inFrame_ = false;
     runQueue();
     stage_->afterFrame();
+    settle();
+    finishUnloads();
     settle();
     dragTo();
     collectGarbage();
@@ -358,10 +412,15 @@ std::vector<Runtime::Task>& Runtime::sink() {
 
 void Runtime::queueEvent(DisplayClip* clip, const format::PlaceObject* placement, std::uint32_t event,
                          const char* handler, bool evenIfRemoved) {
+    addEvent(sink(), clip, placement, event, handler, evenIfRemoved);
+}
+
+void Runtime::addEvent(std::vector<Task>& out, DisplayClip* clip, const format::PlaceObject* placement,
+                       std::uint32_t event, const char* handler, bool evenIfRemoved) {
     if (placement && (placement->allClipEvents & event))
         for (const format::ClipAction& action : placement->clipActions)
-            if (action.events & event) sink().push_back(Task{clip, action.actions.bytes(), nullptr, evenIfRemoved});
-    if (handler) sink().push_back(Task{clip, {}, handler, evenIfRemoved});
+            if (action.events & event) out.push_back(Task{clip, action.actions.bytes(), nullptr, evenIfRemoved});
+    if (handler) out.push_back(Task{clip, {}, handler, evenIfRemoved});
 }
 
 void Runtime::runNow(DisplayClip* clip, const format::PlaceObject* placement, std::uint32_t event) {
@@ -391,7 +450,7 @@ void Runtime::flush() {
     for (const auto& [clip, frame] : entered)
         if (clip == &player_->root()) runInitActions(frame);
     for (display::DisplayObject* object : state.made) {
-        if (object->name.empty() && scriptable(object->kind()))
+        if (object->name.empty() && object->origin.fromTimeline() && scriptable(object->kind()))
             object->name = "instance" + std::to_string(++unnamed_);
         if (scriptable(object->kind())) objectFor(*object);
     }
@@ -412,6 +471,7 @@ void Runtime::flush() {
         if (state.entered.contains(clip) && !state.pending.contains(clip)) emitFrame(state, *clip, frame);
     for (display::DisplayObject* object : state.made)
         if (state.pending.contains(object)) emitNew(state, *object);
+    emitUnloads(nullptr, std::nullopt);
 }
 
 void Runtime::emitFrame(Flush& state, display::MovieClip& clip, int frame) {
@@ -424,8 +484,19 @@ void Runtime::emitFrame(Flush& state, display::MovieClip& clip, int frame) {
     for (display::DisplayObject* object : state.made)
         if (isNewChild(object) && object->origin.frame != frame - 1) emitNew(state, *object);
     const auto& tags = clip.timeline().frames[frame - 1].tags;
+    // Unload code of what a goto removed, other than by this frame's own tags.
+    for (const Unload& unload : std::vector<Unload>(unloads_)) {
+        if (unload.parent != &clip) continue;
+        const bool byTag = std::ranges::any_of(tags, [&](const auto& tag) {
+            const auto* remove = std::get_if<format::RemoveObject>(&tag);
+            return remove && remove->depth == unload.depth;
+        });
+        if (!byTag) emitUnloads(&clip, unload.depth);
+    }
     for (int i = 0; i < static_cast<int>(tags.size()); ++i) {
-        if (const auto* action = std::get_if<format::DoAction>(&tags[i])) {
+        if (const auto* remove = std::get_if<format::RemoveObject>(&tags[i])) {
+            emitUnloads(&clip, remove->depth);
+        } else if (const auto* action = std::get_if<format::DoAction>(&tags[i])) {
             sink().push_back(Task{objectFor(clip), action->actions.bytes()});
         } else if (const auto* place = std::get_if<format::PlaceObject>(&tags[i])) {
             display::DisplayObject* child = clip.children().at(place->depth);

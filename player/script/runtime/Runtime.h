@@ -112,6 +112,7 @@ public:
     void frameEntered(display::MovieClip& clip, int frame) override;
     void placed(display::DisplayObject& object) override;
     void removing(display::DisplayObject& object) override;
+    bool unloading(display::DisplayObject& object, bool byTimeline) override;
     void enterFrame(display::MovieClip& clip) override;
     void buttonTransition(display::Button& button, std::uint16_t condition) override;
     void clipTransition(display::MovieClip& clip, std::uint16_t condition) override;
@@ -153,6 +154,11 @@ private:
     std::vector<Task>& sink();
     void queueEvent(DisplayClip* clip, const format::PlaceObject* placement, std::uint32_t event, const char* handler,
                     bool evenIfRemoved = false);
+    static void addEvent(std::vector<Task>& out, DisplayClip* clip, const format::PlaceObject* placement,
+                         std::uint32_t event, const char* handler, bool evenIfRemoved = false);
+    bool hasUnloadCode(display::DisplayObject& object);
+    void emitUnloads(const display::MovieClip* parent, std::optional<int> depth);
+    void finishUnloads();
     void runNow(DisplayClip* clip, const format::PlaceObject* placement, std::uint32_t event);
     void flush();
     void emitFrame(Flush& state, display::MovieClip& clip, int frame);
@@ -185,6 +191,17 @@ private:
     std::vector<Flush*> flushing_;
     // Sprites whose load event has been queued: only they hear unload.
     std::unordered_set<const display::DisplayObject*> loaded_;
+    // The unload code of instances the timeline removed, queued when the
+    // frame's code reaches the tag that removed them.
+    struct Unload {
+        const display::MovieClip* parent = nullptr;
+        int depth = 0;
+        std::vector<Task> tasks;
+    };
+    std::vector<Unload> unloads_;
+    // Instances kept below depth 0 while their unload code runs; removed at
+    // the end of the frame.
+    std::vector<display::DisplayObject*> lingering_;
 
     std::vector<Bucket> buckets_;
     bool inFrame_ = false;

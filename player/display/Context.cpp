@@ -30,11 +30,11 @@ bool sameName(std::string_view a, std::string_view b, bool caseSensitive) {
     });
 }
 
-int frameOfLabel(const format::Timeline& timeline, std::string_view label, bool caseSensitive) {
+int frameOfLabel(const format::Timeline& timeline, std::string_view label) {
     for (std::size_t frame = 0; frame < timeline.frames.size(); ++frame)
         for (const auto& tag : timeline.frames[frame].tags)
             if (const auto* named = std::get_if<format::FrameLabel>(&tag))
-                if (sameName(named->name, label, caseSensitive)) return static_cast<int>(frame) + 1;
+                if (sameName(named->name, label, /*caseSensitive=*/false)) return static_cast<int>(frame) + 1;
     return 0;
 }
 

@@ -26,8 +26,9 @@ struct Context {
 // that cannot be placed (a font, a bitmap).
 std::optional<CharacterKind> placeableKind(const format::Movie& movie, format::CharacterId id);
 
-// The frame number (1-based) of a label; 0 when there is none.
-int frameOfLabel(const format::Timeline& timeline, std::string_view label, bool caseSensitive);
+// The frame number (1-based) of a label; 0 when there is none. Labels match
+// without regard to case in every version, unlike names.
+int frameOfLabel(const format::Timeline& timeline, std::string_view label);
 
 bool sameName(std::string_view a, std::string_view b, bool caseSensitive);
 

@@ -134,7 +134,7 @@ void MovieClip::gotoFrame(int frame) {
 }
 
 bool MovieClip::gotoLabel(std::string_view label) {
-    const int frame = frameOfLabel(timeline_, label, context().namesCaseSensitive());
+    const int frame = frameOfLabel(timeline_, label);
     if (frame == 0) return false;
     gotoFrame(frame);
     return true;

@@ -44,6 +44,14 @@ struct Counter {
 class SuperObject : public Object {
 public:
     SuperObject(Object* base, Value self) : Object(base ? base->prototype() : nullptr), base(base), self(self) {}
+    // super stands for the superclass's prototype, so its __proto__ is that
+    // prototype's own (undefined above Object.prototype).
+    bool getSpecial(Machine&, std::string_view name, Value& out) override {
+        if (name != "__proto__") return false;
+        Object* above = prototype() ? prototype()->prototype() : nullptr;
+        out = above ? Value(above) : Value();
+        return true;
+    }
     void markReferences(Marker& marker) override {
         marker.mark(base);
         marker.mark(self);
@@ -754,6 +762,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
                 f = f.substr(colon + 1);
             }
             if (auto* c = asClip(clip)) c->callFrame(m_, f);
+            if (originalRemoved(act)) return halt(act);
             break;
         }
 

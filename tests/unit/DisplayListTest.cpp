@@ -189,13 +189,13 @@ TEST(Goto, ScriptMovedInstanceKeepsItsMatrixAgainstTheTimeline) {
     EXPECT_EQ(object->matrix.tx, 300);
 }
 
-TEST(Labels, CompareWithoutCaseBeforeVersionSeven) {
+TEST(Labels, CompareWithoutCaseInEveryVersion) {
     struct Case {
         std::uint8_t version;
         const char* asked;
         int frame;  // where the goto lands (1 when it finds nothing)
     };
-    for (const Case& c : {Case{6, "Start", 2}, Case{6, "START", 2}, Case{7, "Start", 2}, Case{7, "START", 1},
+    for (const Case& c : {Case{6, "Start", 2}, Case{6, "START", 2}, Case{7, "Start", 2}, Case{7, "START", 2}, Case{10, "start", 2},
                           Case{7, "nowhere", 1}}) {
         Player p(withShapes(timeline({{}, {label("Start")}}), c.version));
         p.player.advanceFrame();

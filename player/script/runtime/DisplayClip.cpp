@@ -138,7 +138,7 @@ void DisplayClip::gotoFrame(int frame, bool play) {
 bool DisplayClip::gotoLabel(std::string_view label, bool play) {
     display::MovieClip* clip = movieClip();
     if (!clip) return false;
-    const int frame = display::frameOfLabel(clip->timeline(), label, clip->context().namesCaseSensitive());
+    const int frame = display::frameOfLabel(clip->timeline(), label);
     if (frame == 0) return false;
     gotoFrame(frame, play);
     return true;
@@ -184,7 +184,7 @@ void DisplayClip::callFrame(Machine& machine, std::string_view frame) {
     }
     display::MovieClip* clip = target ? target->movieClip() : nullptr;
     if (!clip) return;
-    int number = display::frameOfLabel(clip->timeline(), frame, clip->context().namesCaseSensitive());
+    int number = display::frameOfLabel(clip->timeline(), frame);
     if (number == 0) {
         const double n = machine.toNumber(Value(frame));
         if (!std::isfinite(n) || n < 1 || n > clip->frameCount()) return;

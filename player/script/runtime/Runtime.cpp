@@ -434,6 +434,19 @@ void Runtime::settle() {
     if (!running_ && !inFrame_) runQueue();
 }
 
+void Runtime::runScript(const std::function<void()>& code) {
+    if (running_) return code();
+    running_ = true;
+    try {
+        code();
+    } catch (...) {
+        running_ = false;
+        throw;
+    }
+    running_ = false;
+    settle();
+}
+
 void Runtime::flush() {
     if (entered_.empty() && placed_.empty()) return;
     Flush state;
@@ -450,7 +463,10 @@ void Runtime::flush() {
     for (const auto& [clip, frame] : entered)
         if (clip == &player_->root()) runInitActions(frame);
     for (display::DisplayObject* object : state.made) {
-        if (object->name.empty() && object->origin.fromTimeline() && scriptable(object->kind()))
+        // A name given as "" (by a script or a tag) stays "": only the
+        // timeline's unnamed instances get one of their own.
+        const bool named = object->placement && object->placement->name;
+        if (object->name.empty() && object->origin.fromTimeline() && !named && scriptable(object->kind()))
             object->name = "instance" + std::to_string(++unnamed_);
         if (scriptable(object->kind())) objectFor(*object);
     }

@@ -67,6 +67,10 @@ public:
     // instances' initialize and construct events at once, the rest after
     // what is already queued.
     void settle();
+    // Runs code called from outside the frame's queue (a timer) as queued
+    // code runs: what it sets off (a new clip's load event...) waits until
+    // it has returned.
+    void runScript(const std::function<void()>& code);
 
     // The pointer in stage twips, as _xmouse reads it.
     render::Point pointer() const { return pointer_; }

@@ -114,10 +114,12 @@ void StageScripts::afterFrame() {
         else
             timers_.erase(next);
         try {
-            if (timer.method.empty())
-                m.call(timer.target, Value(), timer.arguments);
-            else
-                m.callMethod(timer.target, timer.method, timer.arguments);
+            runtime_.runScript([&] {
+                if (timer.method.empty())
+                    m.call(timer.target, Value(), timer.arguments);
+                else
+                    m.callMethod(timer.target, timer.method, timer.arguments);
+            });
         } catch (const ScriptThrow& thrown) {
             m.reportUncaught(thrown.value);
         } catch (const ScriptAbort&) {

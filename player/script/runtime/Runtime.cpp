@@ -261,7 +261,7 @@ void Runtime::clipTransition(display::MovieClip& clip, std::uint16_t condition) 
     const char* label = face == display::ButtonFace::Over   ? "_over"
                         : face == display::ButtonFace::Down ? "_down"
                                                             : "_up";
-    if (const int frame = display::frameOfLabel(clip.timeline(), label, clip.context().namesCaseSensitive())) {
+    if (const int frame = display::frameOfLabel(clip.timeline(), label)) {
         clip.stop();
         clip.gotoFrame(frame);
     }

@@ -229,6 +229,65 @@ def shape_records(r, version, with_styles=True):
     return out
 
 
+def filter_list(r):
+    """PlaceObject3's filters as (name, fields) pairs; fixed-point fields as numbers."""
+    def fixed():
+        return round(struct.unpack("<i", bytes(r.byte() for _ in range(4)))[0] / 65536, 3)
+
+    def fixed8():
+        return round(struct.unpack("<h", bytes(r.byte() for _ in range(2)))[0] / 256, 3)
+
+    def single():
+        return round(struct.unpack("<f", bytes(r.byte() for _ in range(4)))[0], 4)
+
+    def rgba():
+        return tuple(r.byte() for _ in range(4))
+
+    def shadow_flags(bits_passes):
+        names = ["inner", "knockout", "composite"] + (["ontop"] if bits_passes == 4 else [])
+        flags = {n: r.u(1) for n in names}
+        flags["passes"] = r.u(bits_passes)
+        return flags
+
+    out = []
+    for _ in range(r.byte()):
+        kind = r.byte()
+        if kind == 0:
+            f = {"color": rgba(), "blur": (fixed(), fixed()), "angle": fixed(), "distance": fixed(),
+                 "strength": fixed8(), **shadow_flags(5)}
+            out.append(("dropshadow", f))
+        elif kind == 1:
+            f = {"blur": (fixed(), fixed()), "passes": r.u(5)}
+            r.u(3)
+            out.append(("blur", f))
+        elif kind == 2:
+            f = {"color": rgba(), "blur": (fixed(), fixed()), "strength": fixed8(), **shadow_flags(5)}
+            out.append(("glow", f))
+        elif kind == 3:
+            f = {"colors": (rgba(), rgba()), "blur": (fixed(), fixed()), "angle": fixed(), "distance": fixed(),
+                 "strength": fixed8(), **shadow_flags(4)}
+            out.append(("bevel", f))
+        elif kind in (4, 7):
+            n = r.byte()
+            colors = [rgba() for _ in range(n)]
+            ratios = [r.byte() for _ in range(n)]
+            f = {"colors": colors, "ratios": ratios, "blur": (fixed(), fixed()), "angle": fixed(),
+                 "distance": fixed(), "strength": fixed8(), **shadow_flags(4)}
+            out.append(("gradientglow" if kind == 4 else "gradientbevel", f))
+        elif kind == 5:
+            w, h = r.byte(), r.byte()
+            f = {"size": (w, h), "divisor": single(), "bias": single(),
+                 "matrix": [single() for _ in range(w * h)], "default": rgba()}
+            r.u(6)
+            f["clamp"], f["preserve_alpha"] = r.u(1), r.u(1)
+            out.append(("convolution", f))
+        elif kind == 6:
+            out.append(("colormatrix", [single() for _ in range(20)]))
+        else:
+            raise ValueError(f"filter kind {kind}")
+    return out
+
+
 def describe_tag(code, body, version, edges, indent=""):
     r = Bits(body)
     name = NAMES.get(code, f"tag {code}")
@@ -250,6 +309,8 @@ def describe_tag(code, body, version, edges, indent=""):
         flags3 = r.byte() if code == 70 else 0
         depth = r.u16()
         parts = [f"depth {depth}"]
+        if flags3 & 8 or (flags3 & 16 and flags & 2):
+            parts.append(f"class {r.string()!r}")
         if flags & 2:
             parts.append(f"char {r.u16()}")
         if flags & 4:
@@ -262,10 +323,16 @@ def describe_tag(code, body, version, edges, indent=""):
             parts.append(f"name {r.string()!r}")
         if flags & 64:
             parts.append(f"clip {r.u16()}")
+        if flags3 & 1:
+            parts.append(f"filters {filter_list(r)}")
         if flags3 & 2:
             parts.append(f"blend {r.byte()}")
         if flags3 & 4:
             parts.append(f"cache {r.byte()}")
+        if flags3 & 32:
+            parts.append(f"visible {r.byte()}")
+        if flags3 & 64:
+            parts.append(f"background {tuple(r.byte() for _ in range(4))}")
         line += (" move " if flags & 1 else " ") + " ".join(parts)
         if flags & 0x80:
             line += clip_actions_text(r, body, version, indent)

@@ -36,6 +36,7 @@ std::unique_ptr<DisplayObject> instantiateRecord(Context& context, const format:
     // DefineButtonCxform colours a version 1 button's records as a whole.
     object->colour = toColorTransform(button.colorTransform.value_or(record.colorTransform));
     if (record.blendMode) object->blendMode = static_cast<std::uint8_t>(*record.blendMode);
+    object->filters = toFilters(record.filters);
     object->origin = Origin{0, index};
     if (object->kind() == CharacterKind::Sprite) static_cast<MovieClip&>(*object).enterFirstFrame();
     return object;

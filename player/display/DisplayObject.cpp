@@ -1,9 +1,23 @@
 #include "player/display/DisplayObject.h"
 
+#include <algorithm>
+
 namespace player::display {
 
 DisplayObject::DisplayObject(Context& context, CharacterKind kind, std::uint16_t character, int depth)
     : character(character), depth(depth), bornTick(context.tick), serial(++context.made), context_(context), kind_(kind) {}
+
+DisplayObject::~DisplayObject() {
+    setScriptMask(nullptr);
+    for (DisplayObject* masked : maskedByThis_) masked->scriptMask_ = nullptr;
+}
+
+void DisplayObject::setScriptMask(DisplayObject* mask) {
+    if (mask == this) mask = nullptr;
+    if (scriptMask_) std::erase(scriptMask_->maskedByThis_, this);
+    scriptMask_ = mask;
+    if (mask) mask->maskedByThis_.push_back(this);
+}
 
 DisplayObject* DisplayList::at(int depth) const {
     const auto found = objects_.find(depth);

@@ -4,12 +4,15 @@
 
 #include "player/display/Context.h"
 #include "player/display/Transforms.h"
+#include "player/render/Shape.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace player::display {
 
@@ -31,7 +34,7 @@ struct Origin {
 class DisplayObject {
 public:
     DisplayObject(Context& context, CharacterKind kind, std::uint16_t character, int depth);
-    virtual ~DisplayObject() = default;
+    virtual ~DisplayObject();
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
 
@@ -48,6 +51,12 @@ public:
     std::uint8_t blendMode = 0;
     bool cacheAsBitmap = false;
     bool visible = true;
+    // Drawn as a picture of its own, then through these in turn.
+    std::vector<render::Filter> filters;
+    // A rectangle of this colour filling the object's box, behind it.
+    std::optional<format::Rgba> opaqueBackground;
+    // Shows only this rectangle of its own space, moved to its origin (twips).
+    std::optional<render::Rect> scrollRect;
     Origin origin;
     // The tag that placed it, for its clip actions and class name; null for a
     // script's instance and a button's characters.
@@ -64,9 +73,18 @@ public:
     // children its first frame places): scripts run newest first.
     std::uint64_t serial = 0;
 
+    // A mask a script set (setMask): the object shows only where the mask's
+    // shapes cover, and the mask itself is no longer drawn. The link goes
+    // when either object goes.
+    DisplayObject* scriptMask() const { return scriptMask_; }
+    void setScriptMask(DisplayObject* mask);
+    bool isScriptMask() const { return !maskedByThis_.empty(); }
+
 private:
     Context& context_;
     CharacterKind kind_;
+    DisplayObject* scriptMask_ = nullptr;
+    std::vector<DisplayObject*> maskedByThis_;
 };
 
 class DisplayList {

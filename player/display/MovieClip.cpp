@@ -30,6 +30,9 @@ void accumulate(format::PlaceObject& into, const format::PlaceObject& from) {
     if (from.clipDepth) into.clipDepth = from.clipDepth;
     if (from.blendMode) into.blendMode = from.blendMode;
     if (from.cacheAsBitmap) into.cacheAsBitmap = from.cacheAsBitmap;
+    if (from.filters) into.filters = from.filters;
+    if (from.visible) into.visible = from.visible;
+    if (from.opaqueBackground) into.opaqueBackground = from.opaqueBackground;
 }
 
 void applyFrame(State& state, const format::Frame& frame, int frameIndex) {
@@ -62,6 +65,9 @@ void applyFields(DisplayObject& object, const format::PlaceObject& fields) {
     if (fields.clipDepth) object.clipDepth = *fields.clipDepth;
     if (fields.blendMode) object.blendMode = static_cast<std::uint8_t>(*fields.blendMode);
     if (fields.cacheAsBitmap) object.cacheAsBitmap = *fields.cacheAsBitmap;
+    if (fields.filters) object.filters = toFilters(*fields.filters);
+    if (fields.visible) object.visible = *fields.visible;
+    if (fields.opaqueBackground) object.opaqueBackground = fields.opaqueBackground;
 }
 
 bool isLeaf(CharacterKind kind) { return kind != CharacterKind::Sprite && kind != CharacterKind::Button; }
@@ -75,6 +81,9 @@ void carryOver(DisplayObject& to, const DisplayObject& from) {
     to.clipDepth = from.clipDepth;
     to.blendMode = from.blendMode;
     to.cacheAsBitmap = from.cacheAsBitmap;
+    to.filters = from.filters;
+    to.opaqueBackground = from.opaqueBackground;
+    to.scrollRect = from.scrollRect;
     to.visible = from.visible;
     to.origin = from.origin;
     to.placement = from.placement;

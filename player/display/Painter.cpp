@@ -15,7 +15,6 @@ namespace player::display {
 
 namespace {
 
-render::Rgba toRgba(const format::Rgba& c) { return render::Rgba{c.red, c.green, c.blue, c.alpha}; }
 
 render::Shape rectangle(const format::Rect& box, std::vector<render::FillStyle> fills,
                         std::vector<render::LineStyle> lines) {
@@ -76,6 +75,27 @@ void CanvasPainter::endLayer(format::BlendMode mode) {
     const int value = std::clamp(static_cast<int>(mode), static_cast<int>(format::BlendMode::Normal),
                                  static_cast<int>(format::BlendMode::HardLight));
     canvas_.endLayer(static_cast<render::BlendMode>(value));
+}
+
+void CanvasPainter::endFilteredLayer(const std::vector<render::Filter>& filters, double filterScale,
+                                     format::BlendMode mode) {
+    const int value = std::clamp(static_cast<int>(mode), static_cast<int>(format::BlendMode::Normal),
+                                 static_cast<int>(format::BlendMode::HardLight));
+    canvas_.endFilteredLayer(filters, filterScale, static_cast<render::BlendMode>(value));
+}
+
+void CanvasPainter::fillRect(const render::Rect& box, const Matrix& matrix, const ColorTransform& colour,
+                             format::Rgba fill) {
+    if (box.empty()) return;
+    render::ShapeBuilder builder;
+    builder.newStyles({render::FillStyle::solid(toRgba(fill))}, {});
+    builder.setFill1(1);
+    builder.moveTo({box.xMin, box.yMin});
+    builder.lineTo({box.xMax, box.yMin});
+    builder.lineTo({box.xMax, box.yMax});
+    builder.lineTo({box.xMin, box.yMax});
+    builder.lineTo({box.xMin, box.yMin});
+    render::draw(canvas_, builder.build(), render::DrawContext{matrix, colour, library_.bitmaps()});
 }
 
 void CanvasPainter::drawBox(const TextField& text, const Matrix& matrix, const ColorTransform& colour) {

@@ -20,6 +20,10 @@ public:
     void popMask() override { canvas_.endMasked(); }
     void beginLayer() override { canvas_.beginLayer(); }
     void endLayer(format::BlendMode mode) override;
+    void endFilteredLayer(const std::vector<render::Filter>& filters, double filterScale,
+                          format::BlendMode mode) override;
+    void fillRect(const render::Rect& box, const Matrix& matrix, const ColorTransform& colour,
+                  format::Rgba fill) override;
 
 private:
     // The border and background a field has, under its text.

@@ -6,7 +6,6 @@ namespace player::display {
 
 namespace {
 
-render::Rgba toRgba(const format::Rgba& c) { return render::Rgba{c.red, c.green, c.blue, c.alpha}; }
 render::Point point(std::int32_t x, std::int32_t y) { return render::Point{double(x), double(y)}; }
 
 render::FillStyle::Kind kindOf(format::FillKind kind) {

@@ -6,6 +6,8 @@
 #include "player/display/MovieClip.h"
 #include "player/display/Pointer.h"
 
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace player::display {
@@ -29,24 +31,62 @@ bool hasDrawing(const DisplayObject& object) {
 
 class Drawer {
 public:
-    explicit Drawer(Painter& painter) : painter_(painter) {}
+    // Filters keep their sizes in stage pixels: the scale the stage is drawn at
+    // is the root's.
+    Drawer(Painter& painter, const Matrix& stage)
+        : painter_(painter), stage_(stage), filterScale_(std::sqrt(std::abs(stage.a * stage.d - stage.b * stage.c)) * 20) {}
 
     void object(const DisplayObject& object, const Matrix& parentMatrix, const ColorTransform& parentColour,
                 bool asMask) {
         if (!object.visible && !asMask) return;
-        const Matrix matrix = parentMatrix * object.matrix;
+        // A script's mask shows only through what it masks.
+        if (object.isScriptMask() && !asMask) return;
+        const DisplayObject* scriptMask = asMask ? nullptr : object.scriptMask();
+        if (scriptMask) {
+            painter_.beginMask();
+            const Matrix above = scriptMask->parent ? stage_ * toStage(*scriptMask->parent) : stage_;
+            this->object(*scriptMask, above, ColorTransform{}, true);
+            painter_.endMask();
+        }
+        Matrix matrix = parentMatrix * object.matrix;
         const ColorTransform colour = parentColour * object.colour;
         const auto mode = static_cast<format::BlendMode>(object.blendMode);
         // Normal and Layer look the same as drawing straight onto the picture
         // (a layer's alpha is taken per leaf here).
-        const bool layered = !asMask && mode > format::BlendMode::Layer;
+        const bool filtered = !asMask && !object.filters.empty();
+        const bool layered = !asMask && (filtered || mode > format::BlendMode::Layer);
         if (layered) painter_.beginLayer();
+        // A filtered object is drawn as a bitmap of its own, placed on whole
+        // pixels.
+        if (filtered) matrix.tx = std::round(matrix.tx), matrix.ty = std::round(matrix.ty);
+        // A scroll rectangle shows that part of the object's space at its
+        // origin; used as a mask, the object is only moved.
+        const bool scrolled = object.scrollRect && !object.scrollRect->empty();
+        const bool clipped = scrolled && !asMask;
+        if (scrolled) {
+            const render::Rect& r = *object.scrollRect;
+            if (clipped) {
+                painter_.beginMask();
+                painter_.fillRect({0, 0, r.xMax - r.xMin, r.yMax - r.yMin}, matrix, colour, format::Rgba{});
+                painter_.endMask();
+            }
+            matrix = matrix * Matrix{1, 0, 0, 1, -r.xMin, -r.yMin};
+        }
+        if (object.opaqueBackground && !asMask) {
+            const auto box = scrolled ? std::optional(*object.scrollRect) : ownBounds(object);
+            if (box) painter_.fillRect(*box, matrix, colour, *object.opaqueBackground);
+        }
         if (const DisplayList* children = childrenOf(object)) {
             if (hasDrawing(object)) painter_.drawLeaf(object, matrix, colour);
             list(*children, matrix, colour, asMask);
         } else
             painter_.drawLeaf(object, matrix, colour);
-        if (layered) painter_.endLayer(mode);
+        if (clipped) painter_.popMask();
+        if (filtered)
+            painter_.endFilteredLayer(object.filters, filterScale_, mode);
+        else if (layered)
+            painter_.endLayer(mode);
+        if (scriptMask) painter_.popMask();
     }
 
 private:
@@ -101,6 +141,8 @@ private:
     }
 
     Painter& painter_;
+    Matrix stage_;
+    double filterScale_;
 };
 
 class Finder {
@@ -195,7 +237,7 @@ private:
 }  // namespace
 
 void drawTree(const DisplayObject& root, Painter& painter, const Matrix& matrix, const ColorTransform& colour) {
-    Drawer(painter).object(root, matrix, colour, false);
+    Drawer(painter, matrix).object(root, matrix, colour, false);
 }
 
 DisplayObject* pointerTargetAt(const DisplayObject& root, const LeafHitTest& test, const Matrix& matrix, double x,

@@ -7,6 +7,8 @@
 
 #include "player/display/DisplayObject.h"
 
+#include <vector>
+
 namespace player::display {
 
 class Button;
@@ -27,6 +29,20 @@ public:
     // its own, then laid onto what is below with the blend mode.
     virtual void beginLayer() = 0;
     virtual void endLayer(format::BlendMode mode) = 0;
+    // A layer whose picture goes through the filters (sizes in pixels at
+    // filterScale) before it is laid on.
+    virtual void endFilteredLayer(const std::vector<render::Filter>& filters, double filterScale,
+                                  format::BlendMode mode) {
+        (void)filters, (void)filterScale;
+        endLayer(mode);
+    }
+    // A rectangle of the object's space (twips) filled with one colour: an
+    // opaque background, or the clip of a scroll rectangle while a mask is
+    // being drawn.
+    virtual void fillRect(const render::Rect& box, const Matrix& matrix, const ColorTransform& colour,
+                          format::Rgba fill) {
+        (void)box, (void)matrix, (void)colour, (void)fill;
+    }
 };
 
 class LeafHitTest {

@@ -21,7 +21,7 @@ std::vector<ButtonRecord> readButtonRecords(Reader& in, int buttonVersion) {
         record.matrix = in.matrix();
         if (buttonVersion >= 2) {
             record.colorTransform = in.colorTransform(true);
-            if (flags & 0x10) skipFilterList(in);
+            if (flags & 0x10) record.filters = readFilterList(in);
             if (flags & 0x20) record.blendMode = blendModeOf(in.u8());
         }
         records.push_back(record);
@@ -35,32 +35,6 @@ BlendMode blendModeOf(std::uint8_t value) {
     return value >= 2 && value <= 14 ? static_cast<BlendMode>(value) : BlendMode::Normal;
 }
 
-void skipFilterList(Reader& in) {
-    const std::uint8_t count = in.u8();
-    for (unsigned i = 0; i < count; ++i) {
-        const std::uint8_t id = in.u8();
-        switch (id) {
-        case 0: in.skip(23); break;  // drop shadow
-        case 1: in.skip(9); break;   // blur
-        case 2: in.skip(15); break;  // glow
-        case 3: in.skip(27); break;  // bevel
-        case 4:                      // gradient glow
-        case 7: {                    // gradient bevel
-            const std::uint8_t colors = in.u8();
-            in.skip(std::size_t{colors} * 5 + 19);
-            break;
-        }
-        case 5: {  // convolution
-            const std::uint8_t columns = in.u8();
-            const std::uint8_t rows = in.u8();
-            in.skip(8 + std::size_t{columns} * rows * 4 + 5);
-            break;
-        }
-        case 6: in.skip(80); break;  // colour matrix
-        default: in.fail("has an unknown filter " + std::to_string(id));
-        }
-    }
-}
 
 Button readDefineButton(Reader& in, const TagContext& context) {
     Button button;

@@ -58,14 +58,14 @@ PlaceObject readPlaceObject(Reader& in, int placeVersion, const TagContext& cont
     if (flags & 0x10) place.ratio = in.u16();
     if (flags & 0x20) place.name = in.string();
     if (flags & 0x40) place.clipDepth = in.u16();
-    if (more & 0x01) skipFilterList(in);
+    if (more & 0x01) place.filters = readFilterList(in);
     if (more & 0x02) place.blendMode = blendModeOf(in.u8());
     if (more & 0x04) {
         // Some writers set the flag and leave out its byte.
         place.cacheAsBitmap = in.atEnd() && !hasClipActions ? true : in.u8() != 0;
     }
-    if (more & 0x20) in.u8();    // visible (a later version's field)
-    if (more & 0x40) in.rgba();  // opaque background (likewise)
+    if (more & 0x20) place.visible = in.u8() != 0;
+    if (more & 0x40) place.opaqueBackground = in.rgba();
     if (hasClipActions) readClipActions(in, place, context);
     return place;
 }

@@ -391,6 +391,33 @@ enum class BlendMode : std::uint8_t {
     HardLight = 14,
 };
 
+// A bitmap filter of PlaceObject3 or a button record, applied in list order
+// to the picture of the object. Blur sizes and distances in pixels, angles in
+// radians, as stored.
+enum class FilterKind : std::uint8_t {
+    DropShadow, Blur, Glow, Bevel, GradientGlow, Convolution, ColorMatrix, GradientBevel
+};
+
+struct Filter {
+    FilterKind kind = FilterKind::Blur;
+    // Drop shadow and glow: one colour. Bevel: shadow then highlight.
+    // Gradient glow and bevel: the gradient's colours with their ratios.
+    std::vector<Rgba> colors;
+    std::vector<std::uint8_t> ratios;
+    double blurX = 0, blurY = 0;
+    double angle = 0, distance = 0;
+    double strength = 1;
+    bool inner = false, knockout = false, compositeSource = true, onTop = false;
+    std::uint8_t passes = 1;  // box blur passes (the quality)
+    // Colour matrix: 20 values, rows R, G, B, A of (r, g, b, a, offset).
+    // Convolution: columns × rows values, then divisor and bias.
+    std::vector<float> matrix;
+    std::uint8_t columns = 0, rows = 0;
+    float divisor = 1, bias = 0;
+    Rgba defaultColor;
+    bool clamp = true, preserveAlpha = true;
+};
+
 // PlaceObject, PlaceObject2 and PlaceObject3 in one form. PlaceObject
 // (version 1) always places a new character (move false) with a matrix.
 // move false: a new character at an empty depth. move true: modify what is
@@ -409,8 +436,11 @@ struct PlaceObject {
     std::optional<bool> cacheAsBitmap;     // version 3
     std::optional<std::string> className;  // version 3
     bool hasImage = false;                 // version 3
+    std::optional<std::vector<Filter>> filters;  // version 3
+    std::optional<bool> visible;                 // version 3 (a later player's field)
+    std::optional<Rgba> opaqueBackground;        // version 3 (likewise)
     std::uint32_t allClipEvents = 0;       // union of the clipActions' events
-    std::vector<ClipAction> clipActions;   // version 2/3, raw; filters are skipped
+    std::vector<ClipAction> clipActions;   // version 2/3, raw
 };
 
 struct RemoveObject {
@@ -473,7 +503,8 @@ struct ButtonRecord {
     Depth depth = 0;
     Matrix matrix;
     ColorTransform colorTransform;       // DefineButton2; DefineButton: identity
-    std::optional<BlendMode> blendMode;  // version 8 records; filters are skipped
+    std::optional<BlendMode> blendMode;  // version 8 records
+    std::vector<Filter> filters;         // version 8 records
 };
 
 // BUTTONCONDACTION's conditions as one 16-bit value: the first byte of the

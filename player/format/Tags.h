@@ -52,8 +52,10 @@ EditText::Rendering readCsmTextSettings(Reader& in);
 // Buttons.cpp.
 Button readDefineButton(Reader& in, const TagContext& context);
 Button readDefineButton2(Reader& in, const TagContext& context);
-void skipFilterList(Reader& in);
 BlendMode blendModeOf(std::uint8_t value);  // 0, 1 and values beyond the known ones: Normal
+
+// Filters.cpp.
+std::vector<Filter> readFilterList(Reader& in);
 
 // Controls.cpp.
 PlaceObject readPlaceObject(Reader& in, int placeVersion, const TagContext& context);

@@ -64,6 +64,52 @@ void Canvas::endLayer(BlendMode mode) {
     blendInto(below.pixels, group.data(), group.size(), mode);
 }
 
+void Canvas::endFilteredLayer(std::span<const Filter> filters, double scale, BlendMode mode) {
+    if (layers_.empty() || layers_.back().kind != Layer::Kind::Pixels) return;
+    std::vector<uint32_t> group = std::move(layers_.back().pixels);
+    layers_.pop_back();
+    // Only the box of what was drawn, grown by the filters' reach, is worked on.
+    int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* row = group.data() + std::size_t(y) * width_;
+        int first = 0;
+        while (first < width_ && row[first] == 0) ++first;
+        if (first == width_) continue;
+        int last = width_ - 1;
+        while (row[last] == 0) --last;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    if (x1 < 0) return;
+    const Reach reach = reachOf(filters, scale);
+    x0 = std::max(0, x0 - reach.left), y0 = std::max(0, y0 - reach.top);
+    x1 = std::min(width_ - 1, x1 + reach.right), y1 = std::min(height_ - 1, y1 + reach.bottom);
+    uint32_t* box = group.data() + std::size_t(y0) * width_ + x0;
+    applyFilters(box, x1 - x0 + 1, y1 - y0 + 1, width_, filters, scale);
+    Target below = target();
+    for (int y = y0; y <= y1; ++y) {
+        uint32_t* src = group.data() + std::size_t(y) * width_;
+        const std::size_t at = std::size_t(y) * width_;
+        if (below.clip)
+            for (int x = x0; x <= x1; ++x) {
+                const uint32_t c = below.clip[at + x];
+                if (c == 255) continue;
+                const uint32_t p = src[x];
+                const auto scaled = [c](uint32_t v) { return (v * c + 127) / 255; };
+                src[x] = scaled(p & 0xff) | scaled(p >> 8 & 0xff) << 8 | scaled(p >> 16 & 0xff) << 16 |
+                         scaled(p >> 24) << 24;
+            }
+        if (below.pixels == nullptr) {
+            for (int x = x0; x <= x1; ++x) {
+                uint32_t a = src[x] >> 24, m = below.maskCoverage[at + x];
+                if (a) below.maskCoverage[at + x] = uint8_t(m + (a * (255 - m) + 127) / 255);
+            }
+        } else {
+            blendInto(below.pixels + at + x0, src + x0, std::size_t(x1 - x0 + 1), mode);
+        }
+    }
+}
+
 Canvas::Target Canvas::target() {
     Target t;
     t.pixels = pixels_.data();

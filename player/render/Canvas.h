@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "player/render/Color.h"
+#include "player/render/Filter.h"
+
+#include <span>
 
 namespace render {
 
@@ -46,6 +49,10 @@ public:
     void endMasked();
     void beginLayer();
     void endLayer(BlendMode mode);
+    // Ends a layer whose picture goes through the filters first (sizes at
+    // this scale), then lays it on with the mode. What the filters spread
+    // beyond the group is clipped by any mask in force below.
+    void endFilteredLayer(std::span<const Filter> filters, double scale, BlendMode mode);
     // How many masks and layers are open: for a caller to close what it
     // opened after an error.
     std::size_t maskDepth() const { return layers_.size(); }

@@ -32,6 +32,17 @@ public:
     void popMask() override { calls.push_back("pop"); }
     void beginLayer() override { calls.push_back("{"); }
     void endLayer(format::BlendMode mode) override { calls.push_back("}" + std::to_string(int(mode))); }
+    void endFilteredLayer(const std::vector<render::Filter>& filters, double scale, format::BlendMode mode) override {
+        calls.push_back("}" + std::to_string(int(mode)) + " filters " + std::to_string(filters.size()) + " at " +
+                        std::to_string(int(scale * 100)) + "%");
+    }
+    void fillRect(const render::Rect& box, const Matrix& matrix, const ColorTransform&, format::Rgba fill) override {
+        const render::Point corner = matrix.apply({box.xMin, box.yMin});
+        calls.push_back("rect " + std::to_string(int(box.xMax - box.xMin)) + "x" +
+                        std::to_string(int(box.yMax - box.yMin)) + " at " + std::to_string(int(corner.x)) + "," +
+                        std::to_string(int(corner.y)) + (fill.alpha ? " green " + std::to_string(fill.green) : ""));
+        transforms.emplace_back(matrix, ColorTransform{});
+    }
 };
 
 // Every leaf is the square 0..100 in its own space.
@@ -95,6 +106,41 @@ TEST(DrawWalk, ABlendModeDrawsItsObjectAsALayerOfItsOwn) {
     auto m = leaves(timeline({{multiply, normal}}));
     m.dictionary.emplace(20, sprite(timeline({{place(1, 10), place(2, 11)}})));
     EXPECT_EQ(drawCalls(std::move(m)), (Calls{"{", "10", "11", "}3", "12"}));
+}
+
+TEST(DrawWalk, FiltersScrollRectAndBackgroundWrapTheObject) {
+    // A clip at (100, 0) with filters, a green background and a scroll
+    // rectangle of 50 x 40 from (30, 20) of its own space.
+    auto clip = place(1, 20, 100, 0);
+    clip.filters = std::vector<format::Filter>(2);
+    clip.opaqueBackground = format::Rgba{0, 200, 0, 255};
+    auto m = leaves(timeline({{clip}}));
+    m.dictionary.emplace(20, sprite(timeline({{place(1, 10)}})));
+    NoPlatform platform;
+    MoviePlayer player(std::move(m), platform);
+    player.advanceFrame();
+    player.root().children().at(1)->scrollRect = render::Rect{30, 20, 80, 60};
+    RecordingPainter painter;
+    drawTree(player.root(), painter, Matrix{0.1, 0, 0, 0.1, 0, 0}, ColorTransform{});
+    // Filters keep their size in stage pixels: the stage drawn at twice a
+    // pixel a twentieth of its twips draws them at 200 %. The clip shows its
+    // rectangle at its own origin, under its background.
+    EXPECT_EQ(painter.calls, (Calls{"{", "[", "rect 50x40 at 10,0", "]", "rect 50x40 at 10,0 green 200", "10", "pop",
+                                    "}1 filters 2 at 200%"}));
+    const Matrix& leaf = painter.transforms.back().first;
+    EXPECT_DOUBLE_EQ(leaf.tx, (100 - 30) * 0.1);
+    EXPECT_DOUBLE_EQ(leaf.ty, -20 * 0.1);
+
+    // Used as a mask, only the scroll is taken: no clip, no layer, no background.
+    auto masked = leaves(timeline({{mask(place(1, 20, 100, 0), 2), place(2, 11)}}));
+    masked.dictionary.emplace(20, sprite(timeline({{place(1, 10)}})));
+    MoviePlayer maskPlayer(std::move(masked), platform);
+    maskPlayer.advanceFrame();
+    maskPlayer.root().children().at(1)->scrollRect = render::Rect{30, 20, 80, 60};
+    RecordingPainter maskPainter;
+    drawTree(maskPlayer.root(), maskPainter, Matrix{}, ColorTransform{});
+    EXPECT_EQ(maskPainter.calls, (Calls{"[", "10", "]", "11", "pop"}));
+    EXPECT_DOUBLE_EQ(maskPainter.transforms[0].first.tx, 100 - 30);
 }
 
 TEST(DrawWalk, ComposesMatricesAndColourTransformsDownTheTree) {

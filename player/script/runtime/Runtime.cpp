@@ -678,6 +678,7 @@ DisplayClip* Runtime::duplicate(DisplayClip& clip, std::string_view name, int de
     made->colour = original->colour;
     made->visible = original->visible;
     made->blendMode = original->blendMode;
+    made->filters = original->filters;
     made->placement = original->placement;
     made->scriptTransformed = true;
     made->name = std::string(name);

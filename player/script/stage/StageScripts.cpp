@@ -48,6 +48,7 @@ void StageScripts::install() {
     installSound(m);
     installClipDrawing(m);
     installClipGeometry(m);
+    installClipEffects(m);
     keyObject = m.get(m.global(), "Key").asObject();
     mouseObject = m.get(m.global(), "Mouse").asObject();
     stageObject = m.get(m.global(), "Stage").asObject();

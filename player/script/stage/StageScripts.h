@@ -99,5 +99,6 @@ void installColor(Machine& machine);
 void installSound(Machine& machine);
 void installClipDrawing(Machine& machine);
 void installClipGeometry(Machine& machine);
+void installClipEffects(Machine& machine);
 
 }  // namespace player::script::stage

@@ -1,0 +1,86 @@
+// What a clip is drawn through, as scripts set it: a mask (setMask), its
+// scroll rectangle (a flash.geom.Rectangle in its own pixels) and its opaque
+// background (a colour number, or null for none).
+
+#include "player/script/builtins/Geometry.h"
+#include "player/script/runtime/Runtime.h"
+#include "player/script/stage/Natives.h"
+#include "player/script/stage/StageScripts.h"
+
+namespace player::script::stage {
+
+namespace {
+
+Value getScrollRect(Machine& m, const Value& self, Arguments) {
+    display::DisplayObject* object = displayOf(self);
+    if (!object || !object->scrollRect) return {};
+    const render::Rect& r = *object->scrollRect;
+    Object* rectangle = m.newObject();
+    rectangle->setPrototype(m.builtins().rectanglePrototype);
+    m.set(rectangle, "x", Value(r.xMin / kTwipsPerPixel));
+    m.set(rectangle, "y", Value(r.yMin / kTwipsPerPixel));
+    m.set(rectangle, "width", Value((r.xMax - r.xMin) / kTwipsPerPixel));
+    m.set(rectangle, "height", Value((r.yMax - r.yMin) / kTwipsPerPixel));
+    return Value(rectangle);
+}
+
+// Anything but an object clears it; an object's fields are read as numbers.
+Value setScrollRect(Machine& m, const Value& self, Arguments args) {
+    display::DisplayObject* object = displayOf(self);
+    if (!object) return {};
+    const Value given = argument(args, 0);
+    if (!given.asObject()) {
+        object->scrollRect.reset();
+        return {};
+    }
+    const double x = toTwips(numberField(m, given, "x")), y = toTwips(numberField(m, given, "y"));
+    const double w = toTwips(numberField(m, given, "width")), h = toTwips(numberField(m, given, "height"));
+    object->scrollRect = render::Rect{x, y, x + std::max(w, 0.0), y + std::max(h, 0.0)};
+    return {};
+}
+
+Value getOpaqueBackground(Machine&, const Value& self, Arguments) {
+    display::DisplayObject* object = displayOf(self);
+    if (!object || !object->opaqueBackground) return Value::null();
+    const format::Rgba c = *object->opaqueBackground;
+    return Value(double(c.red << 16 | c.green << 8 | c.blue));
+}
+
+Value setOpaqueBackground(Machine& m, const Value& self, Arguments args) {
+    display::DisplayObject* object = displayOf(self);
+    if (!object) return {};
+    const Value given = argument(args, 0);
+    if (given.isNullish()) {
+        object->opaqueBackground.reset();
+        return {};
+    }
+    const auto rgb = static_cast<std::uint32_t>(m.toInt32(given));
+    object->opaqueBackground = format::Rgba{std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255};
+    return {};
+}
+
+// setMask(clip or target path): the clip shows only through the other;
+// null or undefined takes the mask away.
+Value setMask(Machine& m, const Value& self, Arguments args) {
+    display::DisplayObject* object = displayOf(self);
+    if (!object) return Value(false);
+    const Value given = argument(args, 0);
+    display::DisplayObject* mask = displayOf(given);
+    if (!mask && given.isString())
+        if (runtime::DisplayClip* clip = runtime::clipOf(m, given, self.asObject())) mask = clip->displayObject();
+    object->setScriptMask(mask);
+    return Value(true);
+}
+
+}  // namespace
+
+void installClipEffects(Machine& m) {
+    Object* prototype = m.builtins().movieClipPrototype;
+    if (!prototype) return;
+    m.defineMethod(prototype, "setMask", setMask);
+    if (m.version() < 8) return;
+    defineAccessor(m, prototype, "scrollRect", getScrollRect, setScrollRect);
+    defineAccessor(m, prototype, "opaqueBackground", getOpaqueBackground, setOpaqueBackground);
+}
+
+}  // namespace player::script::stage

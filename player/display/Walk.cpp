@@ -56,9 +56,6 @@ public:
         const bool filtered = !asMask && !object.filters.empty();
         const bool layered = !asMask && (filtered || mode > format::BlendMode::Layer);
         if (layered) painter_.beginLayer();
-        // A filtered object is drawn as a bitmap of its own, placed on whole
-        // pixels.
-        if (filtered) matrix.tx = std::round(matrix.tx), matrix.ty = std::round(matrix.ty);
         // A scroll rectangle shows that part of the object's space at its
         // origin; used as a mask, the object is only moved.
         const bool scrolled = object.scrollRect && !object.scrollRect->empty();

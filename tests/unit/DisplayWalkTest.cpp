@@ -125,8 +125,8 @@ TEST(DrawWalk, FiltersScrollRectAndBackgroundWrapTheObject) {
     // Filters keep their size in stage pixels: the stage drawn at twice a
     // pixel a twentieth of its twips draws them at 200 %. The clip shows its
     // rectangle at its own origin, under its background.
-    EXPECT_EQ(painter.calls, (Calls{"{", "[", "rect 50x40 at 10,0", "]", "rect 50x40 at 10,0 green 200", "10", "pop",
-                                    "}1 filters 2 at 200%"}));
+    EXPECT_EQ(painter.calls, (Calls{"{", "[", "rect 50x40 at 10,0 green 0", "]", "rect 50x40 at 10,0 green 200", "10", "pop",
+                                    "}0 filters 2 at 200%"}));
     const Matrix& leaf = painter.transforms.back().first;
     EXPECT_DOUBLE_EQ(leaf.tx, (100 - 30) * 0.1);
     EXPECT_DOUBLE_EQ(leaf.ty, -20 * 0.1);

@@ -1,21 +1,15 @@
 #include "winkit/Graphics.h"
 
-#include <wincodec.h>
-
 #include <cstring>
 #include <utility>
 
 #include "winkit/Exceptions.h"
+#include "winkit/Jpeg.h"
 #include "winkit/Streams.h"
-#include "winkit/ComPtr.h"
 #include "winkit/Module.h"
 
 namespace winkit {
 namespace {
-
-void Check(HRESULT result) {
-    if (FAILED(result)) throw EInvalidGraphic("JPEG image is not valid");
-}
 
 // A top-down 32-bit DIB section whose pixels we may write.
 Bitmap CreateDib(SIZE size, void** bits) {
@@ -47,57 +41,18 @@ Bitmap LoadBitmapResource(const char* name, SIZE& size) {
         ::CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, file + header.bfOffBits, info, DIB_RGB_COLORS));
 }
 
-// The imaging component's own entry points: its factory and the class
-// object of its JPEG decoder, without COM's registry lookups, which would
-// otherwise be paid again for every picture.
-struct JpegDecoder::Codec {
-    Library library;  // declared first, so it is freed after the objects it made
-    ComPtr<IWICImagingFactory> factory;
-    ComPtr<IClassFactory> jpegDecoders;
-};
-
-JpegDecoder::JpegDecoder() = default;
-JpegDecoder::~JpegDecoder() = default;
-
-JpegDecoder::Codec& JpegDecoder::Loaded() {
-    if (codec_) return *codec_;
-    using CreateFactory = HRESULT(WINAPI*)(UINT, IWICImagingFactory**);
-    using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
-    auto codec = std::make_unique<Codec>();
-    codec->library.reset(::LoadLibraryW(L"windowscodecs.dll"));
-    if (!codec->library) throw EInvalidGraphic("JPEG image is not valid");
-    const auto createFactory = reinterpret_cast<CreateFactory>(
-        reinterpret_cast<void*>(::GetProcAddress(codec->library.get(), "WICCreateImagingFactory_Proxy")));
-    const auto getClassObject = reinterpret_cast<GetClassObject>(
-        reinterpret_cast<void*>(::GetProcAddress(codec->library.get(), "DllGetClassObject")));
-    if (!createFactory || !getClassObject) throw EInvalidGraphic("JPEG image is not valid");
-    Check(createFactory(WINCODEC_SDK_VERSION, codec->factory.out()));
-    Check(getClassObject(CLSID_WICJpegDecoder, IID_IClassFactory, reinterpret_cast<void**>(codec->jpegDecoders.out())));
-    codec_ = std::move(codec);
-    return *codec_;
-}
-
-Bitmap JpegDecoder::Decode(const void* data, std::size_t size, SIZE& decodedSize) {
-    const Codec& codec = Loaded();
-    ComPtr<IWICStream> stream;
-    Check(codec.factory->CreateStream(stream.out()));
-    Check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)), static_cast<DWORD>(size)));
-    ComPtr<IWICBitmapDecoder> decoder;
-    Check(codec.jpegDecoders->CreateInstance(nullptr, IID_IWICBitmapDecoder, reinterpret_cast<void**>(decoder.out())));
-    Check(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand));
-    ComPtr<IWICBitmapFrameDecode> frame;
-    Check(decoder->GetFrame(0, frame.out()));
-    ComPtr<IWICFormatConverter> converter;
-    Check(codec.factory->CreateFormatConverter(converter.out()));
-    Check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                WICBitmapPaletteTypeCustom));
-    UINT width = 0, height = 0;
-    Check(converter->GetSize(&width, &height));
-    decodedSize = {static_cast<LONG>(width), static_cast<LONG>(height)};
+Bitmap JpegDecoder::Decode(const void* data, std::size_t size, SIZE atLeast, SIZE& decodedSize) {
+    jpeg::Image image;
+    try {
+        image = jpeg::DecodeAtLeast(static_cast<const std::uint8_t*>(data), size, atLeast.cx, atLeast.cy);
+    } catch (const jpeg::JpegError&) {
+        throw EInvalidGraphic("JPEG image is not valid");
+    }
+    decodedSize = {image.width, image.height};
     void* bits = nullptr;
     Bitmap bitmap = CreateDib(decodedSize, &bits);
     if (!bitmap) throw EInvalidGraphic("Out of system resources");
-    Check(converter->CopyPixels(nullptr, width * 4, width * height * 4, static_cast<BYTE*>(bits)));
+    std::memcpy(bits, image.bgrx.data(), image.bgrx.size());
     return bitmap;
 }
 

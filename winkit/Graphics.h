@@ -13,27 +13,18 @@ namespace winkit {
 // A BMP file kept byte for byte as a raw-data resource.
 Bitmap LoadBitmapResource(const char* name, SIZE& size);
 
-// JPEG pictures (baseline or progressive) decoded by the system's imaging
-// component. That component and the COM libraries under it are loaded by
-// the first decoder, on the thread that decodes, rather than with the
-// program: its start does not wait for them. One decoder serves many
-// pictures, on the thread that made it.
+// JPEG pictures (baseline or progressive) decoded by our own decoder,
+// reduced in the decoding by the largest of 1/2, 1/4 and 1/8 that still
+// leaves them at least as large as they will be shown. One decoder per
+// thread; it keeps nothing between pictures.
 class JpegDecoder {
 public:
-    JpegDecoder();
+    JpegDecoder() = default;
     JpegDecoder(const JpegDecoder&) = delete;
     JpegDecoder& operator=(const JpegDecoder&) = delete;
-    ~JpegDecoder();
 
-    // Raises EInvalidGraphic when the picture cannot be read or the imaging
-    // component is missing.
-    Bitmap Decode(const void* data, std::size_t size, SIZE& decodedSize);
-
-private:
-    struct Codec;
-    Codec& Loaded();
-
-    std::unique_ptr<Codec> codec_;  // loaded with the first picture
+    // Raises EInvalidGraphic when the picture cannot be read.
+    Bitmap Decode(const void* data, std::size_t size, SIZE atLeast, SIZE& decodedSize);
 };
 
 // Resamples a bitmap once to the size it will be shown at.

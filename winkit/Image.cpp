@@ -21,7 +21,7 @@ TImage::TImage(TForm* owner, const TImageSpec& spec) : TGraphicControl(owner) {
     const SIZE shownSize{Width, Height};
     decoding_ = Pictures().Submit([data, size, shownSize](JpegDecoder& decoder) {
         Decoded decoded;
-        decoded.bitmap = decoder.Decode(data, size, decoded.size);
+        decoded.bitmap = decoder.Decode(data, size, shownSize, decoded.size);
         decoded.shown = StretchBitmap(decoded.bitmap.get(), decoded.size, shownSize);
         decoded.shownSize = shownSize;
         return decoded;

@@ -128,7 +128,7 @@ void Interpreter::runBlock(std::span<const std::uint8_t> code, ClipObject* clip)
     bool outermost = !running_;
     if (outermost) startClock();
     Activation act;
-    act.code.bytes = code;
+    act.code = blockProgram(code);
     // On the heap: a function the block defines keeps this scope and is
     // called after the block has returned (handlers, timers, listeners).
     act.scope = std::make_shared<Scope>(Scope{clip, nullptr, true});
@@ -163,13 +163,25 @@ void Interpreter::clearStack() {
     if (!running_) stack_.clear();
 }
 
-// True when the body defines functions: only then can a closure keep the
-// call's scope (and its activation object) alive after it returns.
-static bool definesFunctions(std::span<const std::uint8_t> code) {
-    Action a;
-    for (std::size_t at = 0; decodeAction(code, at, a); at = a.next)
-        if (a.code == action::DefineFunction || a.code == action::DefineFunction2) return true;
-    return false;
+CodeRef Interpreter::blockProgram(std::span<const std::uint8_t> code) {
+    // Kept within bounds: damaged or generated code may come in many shapes.
+    constexpr std::size_t kKeptBytes = 4 << 20, kKeptBlocks = 1024;
+    const BlockKey key{code.data(), code.size()};
+    if (auto it = blocks_.find(key); it != blocks_.end()) {
+        const auto& kept = it->second->bytes();
+        if (std::equal(kept.begin(), kept.end(), code.begin())) return it->second;
+        blockBytes_ -= kept.size();
+        blocks_.erase(it);
+    }
+    auto program = std::make_shared<Program>(code);
+    if (code.size() > kKeptBytes / 4) return program;
+    if (blockBytes_ + code.size() > kKeptBytes || blocks_.size() >= kKeptBlocks) {
+        blocks_.clear();
+        blockBytes_ = 0;
+    }
+    blocks_.emplace(key, program);
+    blockBytes_ += code.size();
+    return program;
 }
 
 Value Interpreter::callScript(ScriptFunction& f, const Value& self, Arguments args) {
@@ -184,7 +196,9 @@ Value Interpreter::callScript(ScriptFunction& f, const Value& self, Arguments ar
     }
     if (depth_ >= m_.recursionLimit()) throw ScriptAbort{"recursion limit"};
     Counter level(depth_);
-    if (f.closures < 0) f.closures = definesFunctions(f.body.bytes) ? 1 : 0;
+    // Only a body that defines functions can have a closure keep the call's
+    // scope (and its activation object) alive after it returns.
+    const bool closures = f.body->definesFunctions();
 
     Activation act;
     act.code = f.body;
@@ -203,7 +217,7 @@ Value Interpreter::callScript(ScriptFunction& f, const Value& self, Arguments ar
     // object and scope link stay off the heap.
     Object stackLocals(nullptr);
     Scope stackScope{nullptr, f.scope, false};
-    if (f.closures) {
+    if (closures) {
         act.locals = m_.heap().make<Object>(nullptr);
         act.scope = std::make_shared<Scope>(Scope{act.locals, f.scope, false});
     } else {
@@ -247,7 +261,7 @@ Value Interpreter::callScript(ScriptFunction& f, const Value& self, Arguments ar
     int savedNesting = nesting_;
     nesting_ = 0;
     try {
-        execute(act, 0, act.code.bytes.size());
+        execute(act, 0, act.code->bytes().size());
     } catch (...) {
         nesting_ = savedNesting;
         stack_.resize(std::min(stack_.size(), act.stackBase));
@@ -538,7 +552,8 @@ void Interpreter::enumerate(Activation& act, const Value& target, bool) {
     for (auto it = names.rbegin(); it != names.rend(); ++it) push(Value(std::move(*it)));
 }
 
-void Interpreter::defineFunction(Activation& act, const Action& a, bool version2, std::size_t& next) {
+void Interpreter::defineFunction(Activation& act, Instruction& in, bool version2, std::size_t& next) {
+    const Action& a = in.action;
     PayloadReader r(a.payload);
     auto* f = m_.heap().make<ScriptFunction>(m_.builtins().functionPrototype);
     std::string_view name = r.string();
@@ -556,18 +571,13 @@ void Interpreter::defineFunction(Activation& act, const Action& a, bool version2
         for (int i = 0; i < count && !r.failed(); ++i) f->parameters.push_back({std::string(r.string()), 0});
     }
     std::size_t size = r.u16();
-    const auto& code = act.code.bytes;
+    const auto code = act.code->bytes();
     std::size_t start = std::min(a.next, code.size());
     size = std::min(size, code.size() - start);  // a body longer than the block ends with it
     next = start + size;
-    if (act.code.owner) {
-        f->body.owner = act.code.owner;
-        f->body.bytes = code.subspan(start, size);
-    } else {
-        auto copy = std::make_shared<const std::vector<std::uint8_t>>(code.begin() + start, code.begin() + start + size);
-        f->body.owner = copy;
-        f->body.bytes = std::span<const std::uint8_t>(*copy);
-    }
+    // Every function this record makes runs the same body: decoded once.
+    if (!in.body) in.body = std::make_shared<Program>(act.code->owner(), code.subspan(start, size));
+    f->body = in.body;
     f->scope = act.scope;
     f->pool = act.pool;
     f->target = act.target;
@@ -595,7 +605,7 @@ std::size_t Interpreter::runTry(Activation& act, std::span<const std::uint8_t> p
         catchRegister = r.u8();
     else
         catchName = r.string();
-    const std::size_t size = act.code.bytes.size();
+    const std::size_t size = act.code->bytes().size();
     std::size_t tryStart = std::min(bodyStart, size), tryEnd = std::min(tryStart + trySize, size);
     std::size_t catchEnd = std::min(tryEnd + catchSize, size), finallyEnd = std::min(catchEnd + finallySize, size);
 
@@ -648,12 +658,14 @@ std::size_t Interpreter::runTry(Activation& act, std::span<const std::uint8_t> p
 std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t end) {
     if (nesting_ >= kNestingLimit) throw ScriptAbort{"blocks nested too deeply"};
     Counter nested(nesting_);
-    const auto code = act.code.bytes;
+    Program& program = *act.code;
+    const auto code = program.bytes();
     const int version = m_.version();
     std::size_t pos = start;
-    Action a;
     while (pos >= start && pos < end) {
-        if (!decodeAction(code, pos, a) || a.code == action::End) return kStop;
+        Instruction* in = program.at(pos);
+        if (!in || in->action.code == action::End) return kStop;
+        const Action& a = in->action;
         checkLimits();
         std::size_t next = a.next;
         switch (a.code) {
@@ -768,7 +780,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
 
         // ------------------------------------------------ stack and values
         case action::Push:
-            pushValues(act, a.payload);
+            pushValues(act, *in);
             break;
         case action::Pop:
             pop(act);
@@ -784,19 +796,11 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             push(std::move(a2));
             break;
         }
-        case action::ConstantPool: {
-            PayloadReader r(a.payload);
-            std::uint16_t count = r.u16();
-            auto pool = std::make_shared<std::vector<Value>>();
-            pool->reserve(count);
-            for (int i = 0; i < count && !r.failed(); ++i) pool->push_back(literal(r.string()));
-            act.pool = std::move(pool);
+        case action::ConstantPool:
+            act.pool = in->pool;
             break;
-        }
         case action::StoreRegister: {
-            PayloadReader r(a.payload);
-            std::uint8_t reg = r.u8();
-            Value* slot = r.failed() ? nullptr : registerSlot(act, reg);
+            Value* slot = in->failed ? nullptr : registerSlot(act, in->reg);
             if (slot) *slot = stack_.size() > act.stackBase ? stack_.back() : Value();
             break;
         }
@@ -1255,20 +1259,16 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
 
         // ------------------------------------------------ control
         case action::Jump: {
-            PayloadReader r(a.payload);
-            std::int16_t offset = r.s16();
-            if (r.failed()) return kStop;
-            std::int64_t target = static_cast<std::int64_t>(next) + offset;
+            if (in->failed) return kStop;
+            std::int64_t target = static_cast<std::int64_t>(next) + in->offset;
             if (target < 0 || target > static_cast<std::int64_t>(code.size())) return kStop;
             next = static_cast<std::size_t>(target);
             break;
         }
         case action::If: {
-            PayloadReader r(a.payload);
-            std::int16_t offset = r.s16();
-            if (r.failed()) return kStop;
+            if (in->failed) return kStop;
             if (m_.toBoolean(pop(act))) {
-                std::int64_t target = static_cast<std::int64_t>(next) + offset;
+                std::int64_t target = static_cast<std::int64_t>(next) + in->offset;
                 if (target < 0 || target > static_cast<std::int64_t>(code.size())) return kStop;
                 next = static_cast<std::size_t>(target);
             }
@@ -1276,7 +1276,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         }
         case action::DefineFunction:
         case action::DefineFunction2:
-            defineFunction(act, a, a.code == action::DefineFunction2, next);
+            defineFunction(act, *in, a.code == action::DefineFunction2, next);
             break;
         case action::With: {
             PayloadReader r(a.payload);
@@ -1319,34 +1319,17 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
 
 Value Interpreter::logical(bool b) const { return m_.version() < 5 ? Value(b ? 1.0 : 0.0) : Value(b); }
 
-void Interpreter::pushValues(Activation& act, std::span<const std::uint8_t> payload) {
-    PayloadReader r(payload);
-    while (!r.atEnd()) {
-        std::uint8_t type = r.u8();
-        Value v;
-        switch (type) {
-        case 0: v = literal(r.string()); break;
-        case 1: v = Value(static_cast<double>(r.f32())); break;
-        case 2: v = Value::null(); break;
-        case 3: break;
-        case 4: {
-            std::uint8_t reg = r.u8();
-            if (const Value* slot = registerSlot(act, reg)) v = *slot;
+void Interpreter::pushValues(Activation& act, const Instruction& in) {
+    for (const PushItem& item : in.pushes) {
+        switch (item.kind) {
+        case PushItem::Constant: push(item.value); break;
+        case PushItem::Register: {
+            const Value* slot = registerSlot(act, item.index);
+            push(slot ? *slot : Value());
             break;
         }
-        case 5: v = Value(r.u8() != 0); break;
-        case 6: v = Value(r.f64()); break;
-        case 7: v = Value(static_cast<double>(static_cast<std::int32_t>(r.u32()))); break;
-        case 8:
-        case 9: {
-            std::size_t index = type == 8 ? r.u8() : r.u16();
-            if (act.pool && index < act.pool->size()) v = (*act.pool)[index];
-            break;
+        case PushItem::Pool: push(act.pool && item.index < act.pool->size() ? (*act.pool)[item.index] : Value()); break;
         }
-        default: return;  // an unknown type: the rest cannot be read
-        }
-        if (r.failed()) return;
-        push(std::move(v));
     }
 }
 
@@ -1379,18 +1362,6 @@ std::string_view Interpreter::nameOf(const Value& name, std::string& converted) 
     if (name.isString()) return name.string();
     converted = m_.toString(name);
     return converted;
-}
-
-Value Interpreter::literal(std::string_view text) {
-    // Keyed by where the bytes are; the text is compared too, since code
-    // that is freed may be followed by other code at the same place.
-    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
-    LiteralSlot& slot = literals_[(at ^ (at >> 10)) % literals_.size()];
-    if (slot.at != text.data() || !slot.text || *slot.text != text) {
-        slot.at = text.data();
-        slot.text = std::make_shared<const std::string>(text);
-    }
-    return Value(slot.text);
 }
 
 Value Interpreter::getMember(const Value& object, const Value& name) {

@@ -3,6 +3,7 @@
 // of one running block. Only the machine's own files include this.
 
 #include "player/script/Machine.h"
+#include "player/script/Program.h"
 
 #include <array>
 #include <chrono>
@@ -24,15 +25,9 @@ struct Scope {
 };
 using ScopeChain = std::shared_ptr<const Scope>;
 
-// The bytes a block or function runs from. A function body outlives the
-// block that defined it, so it keeps its own copy (shared by the functions
-// defined inside it).
-struct CodeRef {
-    std::shared_ptr<const std::vector<std::uint8_t>> owner;
-    std::span<const std::uint8_t> bytes;
-};
-
-using ConstantPool = std::shared_ptr<const std::vector<Value>>;
+// The code a block or function runs: decoded records over bytes of its own.
+// A function body outlives the block that defined it, so it shares them.
+using CodeRef = std::shared_ptr<Program>;
 
 // DefineFunction2's flags, as stored.
 namespace preload {
@@ -59,7 +54,6 @@ public:
     ConstantPool pool;
     Object* target = nullptr;  // the timeline it was defined on
     bool version2 = false;
-    int closures = -1;  // whether the body defines functions; -1 until first called
     std::uint8_t registerCount = 0;
     std::uint16_t flags = 0;
 };
@@ -126,14 +120,14 @@ private:
     std::string memberName(const Value& name);
     // A name taken off the stack: a string's own bytes, or its conversion put in converted.
     std::string_view nameOf(const Value& name, std::string& converted);
-    // A string the code pushes: made once and shared while the code runs again.
-    Value literal(std::string_view text);
-    void defineFunction(Activation& act, const struct Action& action, bool version2, std::size_t& next);
+    void defineFunction(Activation& act, Instruction& in, bool version2, std::size_t& next);
+    // The program of a block's bytes: decoded once while the same bytes run again.
+    CodeRef blockProgram(std::span<const std::uint8_t> code);
     std::size_t runTry(Activation& act, std::span<const std::uint8_t> payload, std::size_t bodyStart);
     void enumerate(Activation& act, const Value& target, bool byValue);
     Object* argumentsObject(Activation& act);
     Object* superObject(Activation& act);
-    void pushValues(Activation& act, std::span<const std::uint8_t> payload);
+    void pushValues(Activation& act, const Instruction& in);
     Arguments popArguments(Activation& act);
     void dropArguments(Activation& act, Arguments args);
     void setTarget(Activation& act, std::string_view path);
@@ -151,11 +145,21 @@ private:
     std::unordered_map<Object*, std::vector<Object*>> interfaces_;  // a prototype's implemented interfaces
     Object* pendingSuperBase_ = nullptr;
     std::minstd_rand random_{std::random_device{}()};
-    struct LiteralSlot {
-        const char* at = nullptr;
-        std::shared_ptr<const std::string> text;
+    // Blocks' programs by where their bytes are; each keeps a copy of its
+    // bytes, compared before it is reused (code that is freed may be followed
+    // by other code at the same place).
+    struct BlockKey {
+        const std::uint8_t* data;
+        std::size_t size;
+        bool operator==(const BlockKey&) const = default;
     };
-    std::array<LiteralSlot, 512> literals_;
+    struct BlockKeyHash {
+        std::size_t operator()(const BlockKey& k) const {
+            return std::hash<const void*>{}(k.data) ^ (k.size * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<BlockKey, CodeRef, BlockKeyHash> blocks_;
+    std::size_t blockBytes_ = 0;
     int depth_ = 0;    // script function calls in progress
     int nesting_ = 0;  // blocks (with, try) inside them
     std::chrono::steady_clock::time_point deadline_;

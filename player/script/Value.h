@@ -33,15 +33,37 @@ public:
         v.type_ = Type::Null;
         return v;
     }
-    Value(bool b) : type_(Type::Boolean), boolean_(b) {}
-    Value(double n) : type_(Type::Number), number_(n) {}
-    Value(int n) : type_(Type::Number), number_(n) {}
-    Value(std::string s) : type_(Type::String), string_(std::make_shared<const std::string>(std::move(s))) {}
+    Value(bool b) : type_(Type::Boolean) { boolean_ = b; }
+    Value(double n) : type_(Type::Number) { number_ = n; }
+    Value(int n) : type_(Type::Number) { number_ = n; }
+    Value(std::string s) : type_(Type::String) { string_ = new Text{std::move(s)}; }
     Value(const char* s) : Value(std::string(s)) {}
     Value(std::string_view s) : Value(std::string(s)) {}
-    // Shares bytes already made (a constant pool's strings): no copy.
-    Value(std::shared_ptr<const std::string> s) : type_(Type::String), string_(std::move(s)) {}
-    Value(Object* o) : type_(o ? Type::Object : Type::Null), object_(o) {}
+    Value(Object* o) : type_(o ? Type::Object : Type::Null) { object_ = o; }
+
+    // Copies share a string's bytes (counted without atomics: the machine
+    // runs on one thread); a moved-from value is undefined.
+    Value(const Value& other) : type_(other.type_), bits_(other.bits_) {
+        if (type_ == Type::String) ++string_->refs;
+    }
+    Value(Value&& other) noexcept : type_(other.type_), bits_(other.bits_) { other.type_ = Type::Undefined; }
+    Value& operator=(const Value& other) {
+        if (other.type_ == Type::String) ++other.string_->refs;
+        release();
+        type_ = other.type_;
+        bits_ = other.bits_;
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            release();
+            type_ = other.type_;
+            bits_ = other.bits_;
+            other.type_ = Type::Undefined;
+        }
+        return *this;
+    }
+    ~Value() { release(); }
 
     Type type() const { return type_; }
     bool isUndefined() const { return type_ == Type::Undefined; }
@@ -55,18 +77,28 @@ public:
     // Only for the matching type.
     bool boolean() const { return boolean_; }
     double number() const { return number_; }
-    const std::string& string() const { return *string_; }
-    const std::shared_ptr<const std::string>& sharedString() const { return string_; }
+    const std::string& string() const { return string_->text; }
     Object* object() const { return object_; }
     // The object, or nullptr for any other type.
     Object* asObject() const { return type_ == Type::Object ? object_ : nullptr; }
 
 private:
+    struct Text {
+        std::string text;
+        std::uint32_t refs = 1;
+    };
+    void release() {
+        if (type_ == Type::String && --string_->refs == 0) delete string_;
+    }
+
     Type type_ = Type::Undefined;
-    bool boolean_ = false;
-    double number_ = 0;
-    std::shared_ptr<const std::string> string_;
-    Object* object_ = nullptr;
+    union {
+        bool boolean_;
+        double number_;
+        Object* object_;
+        Text* string_;
+        std::uint64_t bits_ = 0;
+    };
 };
 
 }  // namespace player::script

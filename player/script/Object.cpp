@@ -1,53 +1,71 @@
 #include "player/script/Object.h"
 
-#include <algorithm>
-
 namespace player::script {
 
-Property* PropertyMap::find(std::string_view key) {
+PropertyMap::Entry* PropertyMap::findEntry(std::string_view key) {
+    if (entries_.size() <= kScanned) {
+        for (Entry& entry : entries_)
+            if (entry.alive && std::string_view(entry.key) == key) return &entry;
+        return nullptr;
+    }
     auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].property;
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+Property* PropertyMap::find(std::string_view key) {
+    Entry* entry = findEntry(key);
+    return entry ? &entry->property : nullptr;
 }
 
 const Property* PropertyMap::find(std::string_view key) const {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].property;
+    const Entry* entry = const_cast<PropertyMap*>(this)->findEntry(key);
+    return entry ? &entry->property : nullptr;
 }
 
 Property& PropertyMap::add(std::string_view key, std::string_view name) {
-    if (auto it = index_.find(key); it != index_.end()) return entries_[it->second].property;
-    index_.emplace(std::string(key), entries_.size());
+    if (Property* existing = find(key)) return *existing;
     Entry& entry = entries_.emplace_back();
+    entry.key = key;
     entry.property.name = name;
+    ++live_;
+    if (entries_.size() == kScanned + 1)
+        buildIndex();
+    else if (entries_.size() > kScanned)
+        index_.emplace(entry.key, entries_.size() - 1);
     return entry.property;
 }
 
 bool PropertyMap::remove(std::string_view key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return false;
-    Entry& entry = entries_[it->second];
+    Entry* found = findEntry(key);
+    if (!found) return false;
+    Entry& entry = *found;
+    if (entries_.size() > kScanned) index_.erase(index_.find(key));
     entry.alive = false;
     entry.property = Property{};
-    index_.erase(it);
+    entry.key.clear();
+    --live_;
     // Objects used as maps (add, delete, add...) would otherwise grow without end.
     if (++dead_ > 16 && dead_ * 2 > entries_.size()) compact();
     return true;
 }
 
+void PropertyMap::buildIndex() {
+    index_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].alive) index_.emplace(entries_[i].key, i);
+}
+
 void PropertyMap::compact() {
     std::vector<Entry> kept;
-    kept.reserve(index_.size());
+    kept.reserve(live_);
     for (auto& entry : entries_)
         if (entry.alive) kept.push_back(std::move(entry));
     entries_ = std::move(kept);
-    // Keys are not stored in the entries: rebuild the index from the old one's order.
-    std::vector<std::pair<std::size_t, std::string>> order;
-    order.reserve(index_.size());
-    for (auto& [key, at] : index_) order.emplace_back(at, key);
-    std::sort(order.begin(), order.end());
-    index_.clear();
-    for (std::size_t i = 0; i < order.size(); ++i) index_.emplace(std::move(order[i].second), i);
     dead_ = 0;
+    if (entries_.size() > kScanned)
+        buildIndex();
+    else
+        index_.clear();
 }
 
 }  // namespace player::script

@@ -58,22 +58,29 @@ public:
         for (const auto& entry : entries_)
             if (entry.alive) f(entry.property);
     }
-    std::size_t size() const { return index_.size(); }
+    std::size_t size() const { return live_; }
 
 private:
-    void compact();
-
     struct Entry {
+        std::string key;
         Property property;
         bool alive = true;
     };
-    // Looked up by string_view: a lookup makes no string.
+    Entry* findEntry(std::string_view key);
+    void compact();
+    void buildIndex();
+
+    // Most objects have a few properties (a function's locals, a small
+    // record): those are found by comparing keys in turn, which is quicker
+    // than hashing the name; larger ones through an index by key.
+    static constexpr std::size_t kScanned = 8;
     struct KeyHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;  // only past kScanned entries
+    std::size_t live_ = 0;
     std::size_t dead_ = 0;
 };
 

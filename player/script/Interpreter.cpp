@@ -65,6 +65,13 @@ ClipObject* asClip(Object* object) { return dynamic_cast<ClipObject*>(object); }
 // A clip or object that may be missing (no parent, an empty level): undefined then.
 Value orUndefined(Object* object) { return object ? Value(object) : Value(); }
 
+// Whether a variable's name is a path ("a.b", "/a:b"); most are plain names.
+bool isPath(std::string_view name) {
+    for (char c : name)
+        if (c == ':' || c == '/' || c == '.') return true;
+    return false;
+}
+
 bool isDigits(std::string_view s) {
     if (s.empty()) return false;
     for (char c : s)
@@ -103,12 +110,15 @@ void Interpreter::checkLimits() {
     if (std::chrono::steady_clock::now() > deadline_) throw ScriptAbort{"script time limit"};
 }
 
-void Interpreter::push(Value value) {
+// Machine::toNumber, without a call for what is a number already.
+[[gnu::always_inline]] inline double Interpreter::number(const Value& value) { return value.isNumber() ? value.number() : m_.toNumber(value); }
+
+[[gnu::always_inline]] inline void Interpreter::push(Value value) {
     if (stack_.size() >= kStackLimit) throw ScriptAbort{"stack overflow"};
     stack_.push_back(std::move(value));
 }
 
-Value Interpreter::pop(Activation& act) {
+[[gnu::always_inline]] inline Value Interpreter::pop(Activation& act) {
     // Below the block's own values there is nothing: undefined, as the
     // reference player gives.
     if (stack_.size() <= act.stackBase) return {};
@@ -468,7 +478,7 @@ Object* Interpreter::targetFromPath(Activation& act, std::string_view path) {
 }
 
 Value Interpreter::getVariable(Activation& act, std::string_view name) {
-    if (name.find_first_of(":/.") != std::string_view::npos) {
+    if (isPath(name)) {
         Object* owner;
         std::string_view variable;
         if (resolvePath(act, name, owner, variable, false)) return m_.get(Value(owner), variable);
@@ -487,7 +497,7 @@ Value Interpreter::getVariable(Activation& act, std::string_view name) {
 }
 
 void Interpreter::setVariable(Activation& act, std::string_view name, const Value& value) {
-    if (name.find_first_of(":/.") != std::string_view::npos) {
+    if (isPath(name)) {
         Object* owner;
         std::string_view variable;
         if (resolvePath(act, name, owner, variable, true)) {
@@ -722,7 +732,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             int skip = r.u8();
             Value frame = pop(act);
             auto* c = asClip(timeline(act));
-            if (c && frame.isNumber() && m_.toNumber(frame) > c->framesLoaded())
+            if (c && frame.isNumber() && number(frame) > c->framesLoaded())
                 next = skipActions(code, next, skip);
             break;
         }
@@ -759,7 +769,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         }
         case action::FSCommand2: {
-            int count = clampedInt(m_.toNumber(pop(act)));
+            int count = clampedInt(number(pop(act)));
             for (int i = 0; i < count && stack_.size() > act.stackBase; ++i) pop(act);
             break;
         }
@@ -809,22 +819,22 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         case action::Add: {
             // The left operand converts first (valueOf calls show the order).
             Value right = pop(act);
-            double a1 = m_.toNumber(pop(act)), b = m_.toNumber(right);
+            double a1 = number(pop(act)), b = number(right);
             push(Value(a1 + b));
             break;
         }
         case action::Subtract: {
-            double b = m_.toNumber(pop(act)), a1 = m_.toNumber(pop(act));
+            double b = number(pop(act)), a1 = number(pop(act));
             push(Value(a1 - b));
             break;
         }
         case action::Multiply: {
-            double b = m_.toNumber(pop(act)), a1 = m_.toNumber(pop(act));
+            double b = number(pop(act)), a1 = number(pop(act));
             push(Value(a1 * b));
             break;
         }
         case action::Divide: {
-            double b = m_.toNumber(pop(act)), a1 = m_.toNumber(pop(act));
+            double b = number(pop(act)), a1 = number(pop(act));
             if (b == 0 && version < 5)
                 push(Value("#ERROR#"));
             else
@@ -832,18 +842,18 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         }
         case action::Modulo: {
-            double b = m_.toNumber(pop(act)), a1 = m_.toNumber(pop(act));
+            double b = number(pop(act)), a1 = number(pop(act));
             push(Value(std::fmod(a1, b)));
             break;
         }
         case action::Equals: {
-            double b = m_.toNumber(pop(act)), a1 = m_.toNumber(pop(act));
+            double b = number(pop(act)), a1 = number(pop(act));
             push(logical(a1 == b));
             break;
         }
         case action::Less: {
             Value right = pop(act);
-            double a1 = m_.toNumber(pop(act)), b = m_.toNumber(right);
+            double a1 = number(pop(act)), b = number(right);
             push(logical(a1 < b));
             break;
         }
@@ -861,7 +871,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             push(logical(!m_.toBoolean(pop(act))));
             break;
         case action::ToInteger: {
-            double n = m_.toNumber(pop(act));
+            double n = number(pop(act));
             push(Value(std::isnan(n) ? 0.0 : std::isinf(n) ? n : std::trunc(n)));
             break;
         }
@@ -896,7 +906,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         }
         case action::StringExtract:
         case action::MBStringExtract: {
-            double count = m_.toNumber(pop(act)), index = m_.toNumber(pop(act));
+            double count = number(pop(act)), index = number(pop(act));
             std::string s = m_.toString(pop(act));
             bool chars = a.code == action::MBStringExtract || version >= 6;
             push(Value(strings::extract(s, index, count, chars)));
@@ -914,7 +924,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         }
         case action::AsciiToChar:
         case action::MBAsciiToChar: {
-            double n = m_.toNumber(pop(act));
+            double n = number(pop(act));
             std::uint32_t code = std::isfinite(n) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(n)) : 0;
             bool chars = a.code == action::MBAsciiToChar || version >= 6;
             push(Value(chars ? strings::fromCodePoint(code & 0xFFFF) : std::string(1, static_cast<char>(code & 0xFF))));
@@ -981,10 +991,10 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             bool constrain = m_.toBoolean(pop(act));
             double box[4] = {};
             if (constrain) {
-                box[3] = m_.toNumber(pop(act));
-                box[2] = m_.toNumber(pop(act));
-                box[1] = m_.toNumber(pop(act));
-                box[0] = m_.toNumber(pop(act));
+                box[3] = number(pop(act));
+                box[2] = number(pop(act));
+                box[1] = number(pop(act));
+                box[0] = number(pop(act));
             }
             auto* clip = asClip(t.isObject() ? t.object() : targetFromPath(act, m_.toString(t)));
             if (clip) m_.host().startDrag(*clip, lock, constrain ? box : nullptr);
@@ -999,7 +1009,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         }
         case action::RandomNumber: {
-            double max = m_.toNumber(pop(act));
+            double max = number(pop(act));
             int n = std::isfinite(max) && max > 0 ? static_cast<int>(max) : 0;
             push(Value(n > 0 ? static_cast<double>(std::uniform_int_distribution<int>(0, n - 1)(random_)) : 0.0));
             break;
@@ -1010,15 +1020,26 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
 
         // ------------------------------------------------ version 5
         case action::Add2: {
-            Value b = m_.toPrimitive(pop(act)), a1 = m_.toPrimitive(pop(act));
+            Value b = pop(act), a1 = pop(act);
+            if (a1.isNumber() && b.isNumber()) {
+                push(Value(a1.number() + b.number()));
+                break;
+            }
+            b = m_.toPrimitive(b);
+            a1 = m_.toPrimitive(a1);
             if (a1.isString() || b.isString())
                 push(Value(m_.toString(a1) + m_.toString(b)));
             else
-                push(Value(m_.toNumber(a1) + m_.toNumber(b)));
+                push(Value(number(a1) + number(b)));
             break;
         }
         case action::Less2: {
             Value b = pop(act), a1 = pop(act);
+            if (a1.isNumber() && b.isNumber()) {
+                const double x = a1.number(), y = b.number();
+                push(std::isnan(x) || std::isnan(y) ? Value() : Value(x < y));
+                break;
+            }
             push(m_.lessThan(a1, b));
             break;
         }
@@ -1038,16 +1059,16 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         }
         case action::ToNumber:
-            push(Value(m_.toNumber(pop(act))));
+            push(Value(number(pop(act))));
             break;
         case action::ToString:
             push(Value(m_.toString(pop(act))));
             break;
         case action::Increment:
-            push(Value(m_.toNumber(pop(act)) + 1));
+            push(Value(number(pop(act)) + 1));
             break;
         case action::Decrement:
-            push(Value(m_.toNumber(pop(act)) - 1));
+            push(Value(number(pop(act)) - 1));
             break;
         case action::BitAnd:
         case action::BitOr:
@@ -1135,7 +1156,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         }
         case action::InitArray: {
-            int count = static_cast<int>(std::max(0.0, std::min(m_.toNumber(pop(act)), 1e9)));
+            int count = static_cast<int>(std::max(0.0, std::min(number(pop(act)), 1e9)));
             std::vector<Value> items;
             items.reserve(std::min<std::size_t>(count, stack_.size() - std::min(stack_.size(), act.stackBase)));
             for (int i = 0; i < count; ++i) {
@@ -1149,7 +1170,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         }
         case action::InitObject: {
-            int count = static_cast<int>(std::max(0.0, std::min(m_.toNumber(pop(act)), 1e9)));
+            int count = static_cast<int>(std::max(0.0, std::min(number(pop(act)), 1e9)));
             Object* object = m_.newObject();
             for (int i = 0; i < count && stack_.size() > act.stackBase; ++i) {
                 Value value = pop(act);
@@ -1240,7 +1261,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         }
         case action::ImplementsOp: {
             Value constructor = pop(act);
-            int count = static_cast<int>(std::max(0.0, std::min(m_.toNumber(pop(act)), 1e6)));
+            int count = static_cast<int>(std::max(0.0, std::min(number(pop(act)), 1e6)));
             std::vector<Object*> list;
             for (int i = 0; i < count && stack_.size() > act.stackBase; ++i)
                 if (Object* o = pop(act).asObject()) list.push_back(o);

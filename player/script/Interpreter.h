@@ -100,6 +100,7 @@ private:
     void checkLimits();
     Value pop(Activation& act);
     void push(Value value);
+    double number(const Value& value);
 
     // The clip timeline actions and unqualified variables go to (see Interpreter.cpp).
     Object* timeline(Activation& act);

@@ -121,14 +121,7 @@ void Machine::setVariable(Object* base, std::string_view path, const Value& valu
 
 // ---------------------------------------------------------------- properties
 
-NameKey::NameKey(int swfVersion, std::string_view name) : name_(name) {
-    if (swfVersion >= 7) return;
-    for (char c : name)
-        if (c >= 'A' && c <= 'Z') {
-            folded_ = strings::lowerAscii(name);
-            return;
-        }
-}
+void NameKey::fold() { folded_ = strings::lowerAscii(name_); }
 
 std::string Machine::key(std::string_view name) const { return std::string(NameKey(version_, name).view()); }
 

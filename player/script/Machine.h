@@ -70,13 +70,21 @@ enum class Hint { None, Number, String };
 // Views the name it was made from, which must outlive it.
 class NameKey {
 public:
-    NameKey(int swfVersion, std::string_view name);
+    NameKey(int swfVersion, std::string_view name) : name_(name) {
+        if (swfVersion >= 7) return;
+        for (char c : name)
+            if (c >= 'A' && c <= 'Z') {
+                fold();
+                return;
+            }
+    }
     NameKey(const NameKey&) = delete;
     NameKey& operator=(const NameKey&) = delete;
     std::string_view view() const { return folded_.empty() ? name_ : std::string_view(folded_); }
     operator std::string_view() const { return view(); }
 
 private:
+    void fold();
     std::string_view name_;
     std::string folded_;  // only when folding changed the name
 };

@@ -2,10 +2,20 @@
 
 namespace player::script {
 
+namespace {
+// Names are short: compared in place, quicker than a call to memcmp.
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
 PropertyMap::Entry* PropertyMap::findEntry(std::string_view key) {
     if (entries_.size() <= kScanned) {
         for (Entry& entry : entries_)
-            if (entry.alive && std::string_view(entry.key) == key) return &entry;
+            if (entry.alive && sameKey(entry.key, key)) return &entry;
         return nullptr;
     }
     auto it = index_.find(key);

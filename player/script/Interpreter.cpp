@@ -111,7 +111,9 @@ void Interpreter::checkLimits() {
 }
 
 // Machine::toNumber, without a call for what is a number already.
-[[gnu::always_inline]] inline double Interpreter::number(const Value& value) { return value.isNumber() ? value.number() : m_.toNumber(value); }
+[[gnu::always_inline]] inline double Interpreter::number(const Value& value) {
+    return value.isNumber() ? value.number() : m_.toNumber(value);
+}
 
 [[gnu::always_inline]] inline void Interpreter::push(Value value) {
     if (stack_.size() >= kStackLimit) throw ScriptAbort{"stack overflow"};

@@ -1,10 +1,10 @@
 #include "winkit/Graphics.h"
 
 #include <cstring>
-#include <utility>
 
 #include "winkit/Exceptions.h"
 #include "winkit/Jpeg.h"
+#include "winkit/Resample.h"
 #include "winkit/Streams.h"
 #include "winkit/Module.h"
 
@@ -41,32 +41,19 @@ Bitmap LoadBitmapResource(const char* name, SIZE& size) {
         ::CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, file + header.bfOffBits, info, DIB_RGB_COLORS));
 }
 
-Bitmap JpegDecoder::Decode(const void* data, std::size_t size, SIZE atLeast, SIZE& decodedSize) {
+Bitmap JpegDecoder::Decode(const void* data, std::size_t size, SIZE shown) {
     jpeg::Image image;
     try {
-        image = jpeg::DecodeAtLeast(static_cast<const std::uint8_t*>(data), size, atLeast.cx, atLeast.cy);
+        image = ResampleArea(
+            jpeg::DecodeAtLeast(static_cast<const std::uint8_t*>(data), size, shown.cx, shown.cy), shown.cx, shown.cy);
     } catch (const jpeg::JpegError&) {
         throw EInvalidGraphic("JPEG image is not valid");
     }
-    decodedSize = {image.width, image.height};
     void* bits = nullptr;
-    Bitmap bitmap = CreateDib(decodedSize, &bits);
+    Bitmap bitmap = CreateDib(shown, &bits);
     if (!bitmap) throw EInvalidGraphic("Out of system resources");
     std::memcpy(bits, image.bgrx.data(), image.bgrx.size());
     return bitmap;
-}
-
-Bitmap StretchBitmap(HBITMAP source, SIZE from, SIZE to) {
-    void* bits = nullptr;
-    Bitmap stretched = CreateDib(to, &bits);
-    MemoryDc sourceDc(::CreateCompatibleDC(nullptr));
-    MemoryDc targetDc(::CreateCompatibleDC(nullptr));
-    SelectObjectGuard selectSource(sourceDc.get(), source);
-    SelectObjectGuard selectTarget(targetDc.get(), stretched.get());
-    ::SetStretchBltMode(targetDc.get(), HALFTONE);
-    ::SetBrushOrgEx(targetDc.get(), 0, 0, nullptr);
-    ::StretchBlt(targetDc.get(), 0, 0, to.cx, to.cy, sourceDc.get(), 0, 0, from.cx, from.cy, SRCCOPY);
-    return stretched;
 }
 
 COLORREF PixelAt(HBITMAP bitmap, int x, int y) {

@@ -15,8 +15,9 @@ Bitmap LoadBitmapResource(const char* name, SIZE& size);
 
 // JPEG pictures (baseline or progressive) decoded by our own decoder,
 // reduced in the decoding by the largest of 1/2, 1/4 and 1/8 that still
-// leaves them at least as large as they will be shown. One decoder per
-// thread; it keeps nothing between pictures.
+// leaves them at least as large as they will be shown, then averaged down
+// to exactly that size. One decoder per thread; it keeps nothing between
+// pictures.
 class JpegDecoder {
 public:
     JpegDecoder() = default;
@@ -24,11 +25,8 @@ public:
     JpegDecoder& operator=(const JpegDecoder&) = delete;
 
     // Raises EInvalidGraphic when the picture cannot be read.
-    Bitmap Decode(const void* data, std::size_t size, SIZE atLeast, SIZE& decodedSize);
+    Bitmap Decode(const void* data, std::size_t size, SIZE shown);
 };
-
-// Resamples a bitmap once to the size it will be shown at.
-Bitmap StretchBitmap(HBITMAP source, SIZE from, SIZE to);
 
 COLORREF PixelAt(HBITMAP bitmap, int x, int y);
 

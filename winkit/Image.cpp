@@ -19,23 +19,13 @@ TImage::TImage(TForm* owner, const TImageSpec& spec) : TGraphicControl(owner) {
     const void* data = jpeg.Memory();
     const auto size = static_cast<std::size_t>(jpeg.Size());
     const SIZE shownSize{Width, Height};
-    decoding_ = Pictures().Submit([data, size, shownSize](JpegDecoder& decoder) {
-        Decoded decoded;
-        decoded.bitmap = decoder.Decode(data, size, shownSize, decoded.size);
-        decoded.shown = StretchBitmap(decoded.bitmap.get(), decoded.size, shownSize);
-        decoded.shownSize = shownSize;
-        return decoded;
-    });
+    decoding_ = Pictures().Submit(
+        [data, size, shownSize](JpegDecoder& decoder) { return decoder.Decode(data, size, shownSize); });
 }
 
 const Bitmap& TImage::Shown() {
     if (decoding_.valid()) picture_ = decoding_.get();  // a failure surfaces once, here
-    const SIZE size{Width, Height};
-    if (picture_.bitmap && (!picture_.shown || picture_.shownSize.cx != size.cx || picture_.shownSize.cy != size.cy)) {
-        picture_.shown = StretchBitmap(picture_.bitmap.get(), picture_.size, size);
-        picture_.shownSize = size;
-    }
-    return picture_.shown;
+    return picture_;
 }
 
 void TImage::Paint(HDC dc) {

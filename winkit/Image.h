@@ -20,19 +20,14 @@ public:
     void Paint(HDC dc) override;
 
 private:
-    struct Decoded {
-        Bitmap bitmap;
-        SIZE size{};
-        Bitmap shown;  // resampled to the control's size when it was queued
-        SIZE shownSize{};
-    };
     const Bitmap& Shown();
 
-    // Decoding and resampling are queued at once on the picture worker, so
-    // the pictures are ready while the window is still being built and the
-    // paint only copies them; the first paint waits for what is not.
-    std::future<Decoded> decoding_;
-    Decoded picture_;
+    // Decoding and resampling to the control's size are queued at once on
+    // the picture worker, so the pictures are ready while the window is
+    // still being built and the paint only copies them; the first paint
+    // waits for what is not.
+    std::future<Bitmap> decoding_;
+    Bitmap picture_;
 };
 
 }  // namespace winkit

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -196,16 +197,25 @@ struct Component {
     int id = 0, h = 1, v = 1, quantTable = 0;
     int blocksWide = 0, blocksHigh = 0;  // whole MCUs' worth
     std::vector<std::int16_t> coefficients;
+    // Per block, bit k set when zig-zag coefficient k is non-zero: the
+    // refinement scans step over the non-zero ones by it, and the inverse
+    // transform leaves out the frequencies a block does not have.
+    std::vector<std::uint64_t> nonZero;
     std::array<std::uint16_t, 64> quant{};  // row order, taken with the component's first scan
     bool quantTaken = false;
     int dcPrediction = 0;
     const HuffmanTable* dc = nullptr;
     const HuffmanTable* ac = nullptr;
 
-    std::int16_t* Block(int row, int column) {
-        return &coefficients[(static_cast<std::size_t>(row) * blocksWide + column) * 64];
-    }
+    std::size_t BlockIndex(int row, int column) const { return static_cast<std::size_t>(row) * blocksWide + column; }
 };
+
+// Bits first to last (inclusive) of a 64-bit mask; none when last < first.
+std::uint64_t Band(int first, int last) {
+    if (last < first) return 0;
+    const std::uint64_t upTo = last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (last + 1)) - 1;
+    return upTo & ~((std::uint64_t{1} << first) - 1);
+}
 
 std::int16_t Shifted(int value, int shift) {
     return static_cast<std::int16_t>(static_cast<std::uint32_t>(value) << shift);
@@ -293,8 +303,9 @@ private:
         for (Component& component : components_) {
             component.blocksWide = mcusWide_ * component.h;
             component.blocksHigh = mcusHigh_ * component.v;
-            component.coefficients.assign(static_cast<std::size_t>(component.blocksWide) * component.blocksHigh * 64,
-                                          0);
+            const auto blocks = static_cast<std::size_t>(component.blocksWide) * component.blocksHigh;
+            component.coefficients.assign(blocks * 64, 0);
+            component.nonZero.assign(blocks, 0);
         }
     }
 
@@ -404,7 +415,7 @@ private:
             const int high = ((height_ * component.v + vMax_ - 1) / vMax_ + 7) / 8;
             for (int row = 0; row < high; ++row)
                 for (int column = 0; column < wide; ++column) {
-                    DecodeBlock(reader, scan, component, component.Block(row, column));
+                    DecodeBlock(reader, scan, component, component.BlockIndex(row, column));
                     restartIfDue(row == high - 1 && column == wide - 1);
                 }
         } else {
@@ -414,26 +425,28 @@ private:
                         for (int v = 0; v < component->v; ++v)
                             for (int h = 0; h < component->h; ++h)
                                 DecodeBlock(reader, scan, *component,
-                                            component->Block(mcuRow * component->v + v, mcuColumn * component->h + h));
+                                            component->BlockIndex(mcuRow * component->v + v, mcuColumn * component->h + h));
                     restartIfDue(mcuRow == mcusHigh_ - 1 && mcuColumn == mcusWide_ - 1);
                 }
         }
         at_ = reader.Finish();
     }
 
-    void DecodeBlock(BitReader& reader, const Scan& scan, Component& component, std::int16_t* block) {
+    void DecodeBlock(BitReader& reader, const Scan& scan, Component& component, std::size_t index) {
+        std::int16_t* block = &component.coefficients[index * 64];
+        std::uint64_t& nonZero = component.nonZero[index];
         if (!progressive_) {
             DecodeDcFirst(reader, component, block, 0);
-            DecodeAcFirst(reader, component, block, 1, 63, 0);
+            DecodeAcFirst(reader, component, block, nonZero, 1, 63, 0);
         } else if (scan.start == 0) {
             if (scan.high == 0)
                 DecodeDcFirst(reader, component, block, scan.low);
             else if (reader.Bit())
                 block[0] = static_cast<std::int16_t>(block[0] | (1 << scan.low));
         } else if (scan.high == 0) {
-            DecodeAcFirst(reader, component, block, scan.start, scan.end, scan.low);
+            DecodeAcFirst(reader, component, block, nonZero, scan.start, scan.end, scan.low);
         } else {
-            DecodeAcRefine(reader, component, block, scan.start, scan.end, scan.low);
+            DecodeAcRefine(reader, component, block, nonZero, scan.start, scan.end, scan.low);
         }
     }
 
@@ -444,7 +457,8 @@ private:
         block[0] = Shifted(component.dcPrediction, low);
     }
 
-    void DecodeAcFirst(BitReader& reader, Component& component, std::int16_t* block, int start, int end, int low) {
+    void DecodeAcFirst(BitReader& reader, Component& component, std::int16_t* block, std::uint64_t& nonZero, int start,
+                       int end, int low) {
         if (eobRun_ > 0) {
             --eobRun_;
             return;
@@ -455,7 +469,9 @@ private:
             if (size) {
                 k += run;
                 if (k > end) Fail("a run of zeros passes the end of the block");
-                block[ZigZag[k]] = Shifted(reader.ReceiveSigned(size), low);
+                const std::int16_t value = Shifted(reader.ReceiveSigned(size), low);
+                block[ZigZag[k]] = value;
+                if (value) nonZero |= std::uint64_t{1} << k;
             } else if (run == 15) {
                 k += 15;
             } else {
@@ -467,18 +483,22 @@ private:
 
     // The standard's successive approximation of the AC coefficients: the
     // next bit of those already non-zero, and new ones of magnitude one.
-    void DecodeAcRefine(BitReader& reader, Component& component, std::int16_t* block, int start, int end, int low) {
+    void DecodeAcRefine(BitReader& reader, Component& component, std::int16_t* block, std::uint64_t& nonZero,
+                        int start, int end, int low) {
         const int plus = 1 << low, minus = -plus;
-        auto refine = [&](std::int16_t& coefficient) {
-            if (reader.Bit() && (coefficient & plus) == 0)
-                coefficient = static_cast<std::int16_t>(coefficient + (coefficient >= 0 ? plus : minus));
+        // A correction bit for each non-zero coefficient among `which`, in order.
+        auto refine = [&](std::uint64_t which) {
+            for (which &= nonZero; which; which &= which - 1) {
+                std::int16_t& coefficient = block[ZigZag[std::countr_zero(which)]];
+                if (reader.Bit() && (coefficient & plus) == 0)
+                    coefficient = static_cast<std::int16_t>(coefficient + (coefficient >= 0 ? plus : minus));
+            }
         };
         int k = start;
         if (eobRun_ == 0) {
             for (; k <= end; ++k) {
                 const int symbol = reader.Decode(*component.ac);
-                int run = symbol >> 4;
-                const int size = symbol & 15;
+                const int run = symbol >> 4, size = symbol & 15;
                 int value = 0;
                 if (size) {
                     if (size != 1) Fail("a refinement scan holds a coefficient larger than one");
@@ -487,27 +507,21 @@ private:
                     eobRun_ = (1 << run) + reader.Receive(run);
                     break;
                 }
-                // Skip `run` coefficients that are still zero, refining the
-                // non-zero ones passed; the new value lands on the next zero.
-                for (; k <= end; ++k) {
-                    std::int16_t& coefficient = block[ZigZag[k]];
-                    if (coefficient != 0) {
-                        refine(coefficient);
-                    } else {
-                        if (run == 0) {
-                            if (value) coefficient = static_cast<std::int16_t>(value);
-                            break;
-                        }
-                        --run;
-                    }
+                // Pass `run` coefficients that are still zero, refining the
+                // non-zero ones on the way; the new value lands on the next zero.
+                std::uint64_t zeros = ~nonZero & Band(k, end);
+                for (int skipped = 0; skipped < run && zeros; ++skipped) zeros &= zeros - 1;
+                const int landing = zeros ? std::countr_zero(zeros) : end + 1;
+                refine(Band(k, landing - 1));
+                if (landing <= end && value) {
+                    block[ZigZag[landing]] = static_cast<std::int16_t>(value);
+                    nonZero |= std::uint64_t{1} << landing;
                 }
+                k = landing;
             }
         }
         if (eobRun_ > 0) {
-            for (; k <= end; ++k) {
-                std::int16_t& coefficient = block[ZigZag[k]];
-                if (coefficient != 0) refine(coefficient);
-            }
+            refine(Band(k, end));
             --eobRun_;
         }
     }
@@ -538,33 +552,50 @@ public:
         Fill(basisY_, high);
     }
 
-    // Writes the block's pixels at out, rows `stride` apart.
-    void Run(const std::int16_t* block, const std::uint16_t* quant, std::uint8_t* out, std::size_t stride) const {
-        float rows[8 * 16];  // [v][x]: each row of frequencies transformed
-        for (int v = 0; v < usedY_; ++v) {
+    // Writes the block's pixels at out, rows `stride` apart. The block's
+    // non-zero coefficients lie within its first `rows` rows and `columns`
+    // columns: the frequencies beyond add nothing and are left out.
+    void Run(const std::int16_t* block, const std::uint16_t* quant, std::uint8_t* out, std::size_t stride, int rows,
+             int columns) const {
+        const int usedY = std::min(usedY_, rows), usedX = std::min(usedX_, columns);
+        if (usedX == 1 && usedY == 1) {  // a flat block: one value throughout
+            const float row = basisX_[0] * static_cast<float>(block[0] * quant[0]);
+            const std::uint8_t value = Sample(128.5f + basisY_[0] * row);
+            for (int y = 0; y < high_; ++y) std::fill_n(out + y * stride, wide_, value);
+            return;
+        }
+        float transformed[8 * 16];  // [v][x]: each row of frequencies transformed
+        for (int v = 0; v < usedY; ++v) {
             float frequencies[8];
             bool any = false;
-            for (int u = 0; u < usedX_; ++u) {
+            for (int u = 0; u < usedX; ++u) {
                 frequencies[u] = static_cast<float>(block[v * 8 + u] * quant[v * 8 + u]);
                 any = any || frequencies[u] != 0;
             }
             for (int x = 0; x < wide_; ++x) {
                 float sum = 0;
                 if (any)
-                    for (int u = 0; u < usedX_; ++u) sum += basisX_[x * 8 + u] * frequencies[u];
-                rows[v * 16 + x] = sum;
+                    for (int u = 0; u < usedX; ++u) sum += basisX_[x * 8 + u] * frequencies[u];
+                transformed[v * 16 + x] = sum;
             }
         }
         for (int y = 0; y < high_; ++y)
             for (int x = 0; x < wide_; ++x) {
                 float sum = 128.5f;
-                for (int v = 0; v < usedY_; ++v) sum += basisY_[y * 8 + v] * rows[v * 16 + x];
-                const int value = static_cast<int>(std::floor(sum));
-                out[y * stride + x] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+                for (int v = 0; v < usedY; ++v) sum += basisY_[y * 8 + v] * transformed[v * 16 + x];
+                out[y * stride + x] = Sample(sum);
             }
     }
 
 private:
+    // The level rounded down and clamped; below zero, truncation rounds the
+    // same way once clamped.
+    static std::uint8_t Sample(float level) {
+        if (level <= 0) return 0;
+        if (level >= 255) return 255;
+        return static_cast<std::uint8_t>(static_cast<int>(level));
+    }
+
     // basis[x * 8 + u]: frequency u's weight at point x of n.
     static void Fill(std::array<float, 16 * 8>& basis, int n) {
         const double pi = std::acos(-1.0);
@@ -577,6 +608,23 @@ private:
     int wide_, high_, usedX_, usedY_;
     std::array<float, 16 * 8> basisX_{}, basisY_{};
 };
+
+// Masks of the zig-zag positions in each row (or column) of the block.
+using LineMasks = std::array<std::uint64_t, 8>;
+constexpr LineMasks ZigZagLines(bool columns) {
+    LineMasks masks{};
+    for (int k = 0; k < 64; ++k) masks[columns ? ZigZag[k] % 8 : ZigZag[k] / 8] |= std::uint64_t{1} << k;
+    return masks;
+}
+constexpr LineMasks RowsOfZigZag = ZigZagLines(false), ColumnsOfZigZag = ZigZagLines(true);
+
+// How many leading rows (or columns) hold every non-zero AC coefficient; at
+// least one, for the DC coefficient.
+int BandExtent(std::uint64_t nonZero, const LineMasks& lines) {
+    for (int line = 7; line > 0; --line)
+        if (nonZero & lines[line]) return line + 1;
+    return 1;
+}
 
 std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
@@ -600,10 +648,13 @@ Image Decoder::Output(int reduction) const {
         plane.stride = static_cast<std::size_t>(component.blocksWide) * wide;
         plane.samples.resize(plane.stride * component.blocksHigh * high);
         for (int row = 0; row < component.blocksHigh; ++row)
-            for (int column = 0; column < component.blocksWide; ++column)
-                idct.Run(&component.coefficients[(static_cast<std::size_t>(row) * component.blocksWide + column) * 64],
-                         component.quant.data(), &plane.samples[row * high * plane.stride + column * wide],
-                         plane.stride);
+            for (int column = 0; column < component.blocksWide; ++column) {
+                const std::size_t index = component.BlockIndex(row, column);
+                const std::uint64_t nonZero = component.nonZero[index];
+                idct.Run(&component.coefficients[index * 64], component.quant.data(),
+                         &plane.samples[row * high * plane.stride + column * wide], plane.stride,
+                         BandExtent(nonZero, RowsOfZigZag), BandExtent(nonZero, ColumnsOfZigZag));
+            }
         planes.push_back(std::move(plane));
     }
 

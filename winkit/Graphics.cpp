@@ -45,7 +45,8 @@ Bitmap JpegDecoder::Decode(const void* data, std::size_t size, SIZE shown) {
     jpeg::Image image;
     try {
         image = ResampleArea(
-            jpeg::DecodeAtLeast(static_cast<const std::uint8_t*>(data), size, shown.cx, shown.cy), shown.cx, shown.cy);
+            jpeg::DecodeAtLeast(static_cast<const std::uint8_t*>(data), size, shown.cx, shown.cy, workspace_),
+            shown.cx, shown.cy);
     } catch (const jpeg::JpegError&) {
         throw EInvalidGraphic("JPEG image is not valid");
     }

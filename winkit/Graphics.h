@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "winkit/Handles.h"
+#include "winkit/Jpeg.h"
 
 namespace winkit {
 
@@ -16,8 +17,8 @@ Bitmap LoadBitmapResource(const char* name, SIZE& size);
 // JPEG pictures (baseline or progressive) decoded by our own decoder,
 // reduced in the decoding by the largest of 1/2, 1/4 and 1/8 that still
 // leaves them at least as large as they will be shown, then averaged down
-// to exactly that size. One decoder per thread; it keeps nothing between
-// pictures.
+// to exactly that size. One decoder per thread; between pictures it keeps
+// only its buffers.
 class JpegDecoder {
 public:
     JpegDecoder() = default;
@@ -26,6 +27,9 @@ public:
 
     // Raises EInvalidGraphic when the picture cannot be read.
     Bitmap Decode(const void* data, std::size_t size, SIZE shown);
+
+private:
+    jpeg::Workspace workspace_;
 };
 
 COLORREF PixelAt(HBITMAP bitmap, int x, int y);

@@ -221,9 +221,21 @@ std::int16_t Shifted(int value, int shift) {
     return static_cast<std::int16_t>(static_cast<std::uint32_t>(value) << shift);
 }
 
+}  // namespace
+
 class Decoder {
 public:
-    Decoder(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    Decoder(const std::uint8_t* data, std::size_t size, Workspace& workspace)
+        : data_(data), size_(size), workspace_(workspace) {}
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+    // The buffers go back to the workspace, whether the picture was read or not.
+    ~Decoder() {
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            workspace_.coefficients_[i] = std::move(components_[i].coefficients);
+            workspace_.nonZero_[i] = std::move(components_[i].nonZero);
+        }
+    }
 
     void Run() {
         if (size_ < 2 || data_[0] != 0xFF || data_[1] != 0xD8) Fail("no start-of-image marker");
@@ -257,7 +269,7 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    Image Output(int reduction) const;
+    Image Output(int reduction);
 
 private:
     Segment TakeSegment() {
@@ -300,11 +312,14 @@ private:
                 if (components_[i].id == components_[j].id) Fail("two components have the same identifier");
         mcusWide_ = (width_ + 8 * hMax_ - 1) / (8 * hMax_);
         mcusHigh_ = (height_ + 8 * vMax_ - 1) / (8 * vMax_);
-        for (Component& component : components_) {
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component& component = components_[i];
             component.blocksWide = mcusWide_ * component.h;
             component.blocksHigh = mcusHigh_ * component.v;
             const auto blocks = static_cast<std::size_t>(component.blocksWide) * component.blocksHigh;
+            component.coefficients = std::move(workspace_.coefficients_[i]);
             component.coefficients.assign(blocks * 64, 0);
+            component.nonZero = std::move(workspace_.nonZero_[i]);
             component.nonZero.assign(blocks, 0);
         }
     }
@@ -528,6 +543,7 @@ private:
 
     const std::uint8_t* data_;
     std::size_t size_;
+    Workspace& workspace_;
     std::size_t at_ = 0;
     std::array<HuffmanTable, 4> dcTables_, acTables_;
     std::array<std::array<std::uint16_t, 64>, 4> quantTables_{};
@@ -538,6 +554,8 @@ private:
     std::vector<Component> components_;
     int eobRun_ = 0;
 };
+
+namespace {
 
 // The inverse transform from a block's lowest frequencies straight to
 // wide x high pixels: the same basis functions sampled at that many points
@@ -628,7 +646,9 @@ int BandExtent(std::uint64_t nonZero, const LineMasks& lines) {
 
 std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
-Image Decoder::Output(int reduction) const {
+}  // namespace
+
+Image Decoder::Output(int reduction) {
     if (reduction < 0 || reduction > 3) Fail("the reduction must be 1/1, 1/2, 1/4 or 1/8");
     const int n = 8 >> reduction;
     Image image;
@@ -637,25 +657,28 @@ Image Decoder::Output(int reduction) const {
 
     // Each component's samples straight on the picture's grid, reduced.
     struct Plane {
-        std::vector<std::uint8_t> samples;
+        const std::uint8_t* samples;
         std::size_t stride;
     };
     std::vector<Plane> planes;
-    for (const Component& component : components_) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        const Component& component = components_[i];
         const int wide = n * hMax_ / component.h, high = n * vMax_ / component.v;
         const ScaledIdct idct(wide, high);
         Plane plane;
         plane.stride = static_cast<std::size_t>(component.blocksWide) * wide;
-        plane.samples.resize(plane.stride * component.blocksHigh * high);
+        std::vector<std::uint8_t>& samples = workspace_.samples_[i];
+        samples.resize(plane.stride * component.blocksHigh * high);  // every sample is written below
+        plane.samples = samples.data();
         for (int row = 0; row < component.blocksHigh; ++row)
             for (int column = 0; column < component.blocksWide; ++column) {
                 const std::size_t index = component.BlockIndex(row, column);
                 const std::uint64_t nonZero = component.nonZero[index];
                 idct.Run(&component.coefficients[index * 64], component.quant.data(),
-                         &plane.samples[row * high * plane.stride + column * wide], plane.stride,
+                         &samples[row * high * plane.stride + column * wide], plane.stride,
                          BandExtent(nonZero, RowsOfZigZag), BandExtent(nonZero, ColumnsOfZigZag));
             }
-        planes.push_back(std::move(plane));
+        planes.push_back(plane);
     }
 
     image.bgrx.resize(static_cast<std::size_t>(image.width) * image.height * 4);
@@ -682,6 +705,16 @@ Image Decoder::Output(int reduction) const {
     return image;
 }
 
+namespace {
+
+Image DecodeWith(Workspace& workspace, const std::uint8_t* data, std::size_t size, int atLeastWidth,
+                 int atLeastHeight, int reduction) {
+    Decoder decoder(data, size, workspace);
+    decoder.Run();
+    if (reduction < 0) reduction = ReductionFor(decoder.Width(), decoder.Height(), atLeastWidth, atLeastHeight);
+    return decoder.Output(reduction);
+}
+
 }  // namespace
 
 int ReductionFor(int width, int height, int atLeastWidth, int atLeastHeight) {
@@ -694,15 +727,23 @@ int ReductionFor(int width, int height, int atLeastWidth, int atLeastHeight) {
 }
 
 Image Decode(const std::uint8_t* data, std::size_t size, int reduction) {
-    Decoder decoder(data, size);
-    decoder.Run();
-    return decoder.Output(reduction);
+    Workspace workspace;
+    return Decode(data, size, reduction, workspace);
+}
+
+Image Decode(const std::uint8_t* data, std::size_t size, int reduction, Workspace& workspace) {
+    if (reduction < 0 || reduction > 3) Fail("the reduction must be 1/1, 1/2, 1/4 or 1/8");
+    return DecodeWith(workspace, data, size, 0, 0, reduction);
 }
 
 Image DecodeAtLeast(const std::uint8_t* data, std::size_t size, int atLeastWidth, int atLeastHeight) {
-    Decoder decoder(data, size);
-    decoder.Run();
-    return decoder.Output(ReductionFor(decoder.Width(), decoder.Height(), atLeastWidth, atLeastHeight));
+    Workspace workspace;
+    return DecodeAtLeast(data, size, atLeastWidth, atLeastHeight, workspace);
+}
+
+Image DecodeAtLeast(const std::uint8_t* data, std::size_t size, int atLeastWidth, int atLeastHeight,
+                    Workspace& workspace) {
+    return DecodeWith(workspace, data, size, atLeastWidth, atLeastHeight, -1);
 }
 
 }  // namespace winkit::jpeg

@@ -29,6 +29,21 @@ struct Image {
     std::vector<std::uint8_t> bgrx;  // top-down rows of blue, green, red, unused
 };
 
+// The large buffers a decoding needs (coefficients and sample planes),
+// kept from one picture to the next: a run of pictures then allocates and
+// first touches that memory once, which under Wine costs far more than the
+// decoding of a small picture.
+class Workspace {
+public:
+    static constexpr int MaxComponents = 3;
+
+private:
+    friend class Decoder;
+    std::vector<std::int16_t> coefficients_[MaxComponents];
+    std::vector<std::uint64_t> nonZero_[MaxComponents];
+    std::vector<std::uint8_t> samples_[MaxComponents];
+};
+
 // The largest of 1/1, 1/2, 1/4 and 1/8 that leaves width x height at least
 // atLeastWidth x atLeastHeight (1/1 when even that is smaller): as the
 // power of two that divides the size.
@@ -37,9 +52,12 @@ int ReductionFor(int width, int height, int atLeastWidth, int atLeastHeight);
 // Decodes a whole JPEG file reduced by 2^reduction (0 to 3), each side
 // rounded up. Throws JpegError.
 Image Decode(const std::uint8_t* data, std::size_t size, int reduction);
+Image Decode(const std::uint8_t* data, std::size_t size, int reduction, Workspace& workspace);
 
 // Decodes at the largest reduction that still leaves the picture at least
 // atLeastWidth x atLeastHeight (0 x 0: full size).
 Image DecodeAtLeast(const std::uint8_t* data, std::size_t size, int atLeastWidth, int atLeastHeight);
+Image DecodeAtLeast(const std::uint8_t* data, std::size_t size, int atLeastWidth, int atLeastHeight,
+                    Workspace& workspace);
 
 }  // namespace winkit::jpeg

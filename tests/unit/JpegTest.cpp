@@ -202,6 +202,30 @@ TEST(JpegDecode, MalformedDataIsRejectedWithItsOwnError) {
     }
 }
 
+// One workspace through many pictures, as the picture worker uses it:
+// larger and smaller ones in turn, a failed one in between, every reduction;
+// nothing of one picture may show in the next.
+TEST(JpegDecode, AWorkspaceCarriesNothingFromOnePictureToTheNext) {
+    winkit::jpeg::Workspace workspace;
+    const Bytes damaged = [] {
+        Bytes data = PictureBytes(4);
+        data.resize(data.size() / 2);
+        return data;
+    }();
+    for (int n = 1; n <= PictureCount; ++n) {
+        SCOPED_TRACE("Image" + std::to_string(n));
+        const Bytes jpeg = PictureBytes(n);
+        ASSERT_FALSE(jpeg.empty());
+        const int reduction = n % 4;
+        const Image reused = winkit::jpeg::Decode(jpeg.data(), jpeg.size(), reduction, workspace);
+        const Image fresh = winkit::jpeg::Decode(jpeg.data(), jpeg.size(), reduction);
+        EXPECT_EQ(reused.width, fresh.width);
+        EXPECT_EQ(reused.height, fresh.height);
+        EXPECT_TRUE(reused.bgrx == fresh.bgrx);
+        EXPECT_THROW(winkit::jpeg::Decode(damaged.data(), damaged.size(), 1, workspace), JpegError);
+    }
+}
+
 // Damage anywhere: each result is a picture or the decoder's error, and the
 // decoder never reads outside the data (the data ends at an allocation's end).
 TEST(JpegDecode, DamagedBytesGiveAPictureOrTheDecodersError) {

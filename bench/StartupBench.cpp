@@ -27,6 +27,9 @@ namespace {
 
 constexpr int Runs = 7;
 constexpr double GiveUpMs = 30'000;
+// A mode change keeps Wine's other processes (its desktop among them) busy
+// for a while after xrandr returns; each start waits until that has passed.
+constexpr DWORD SettleMs = 1000;
 
 struct Subject {
     const wchar_t* program;  // in the build folder
@@ -58,23 +61,32 @@ bool TitleIs(HWND window, const wchar_t* text) {
 
 bool LeftToPaint(HWND window) { return ::GetUpdateRect(window, nullptr, FALSE) != FALSE; }
 
-BOOL CALLBACK NoteChildLeftToPaint(HWND child, LPARAM pending) {
-    if (::IsWindowVisible(child) && LeftToPaint(child)) *reinterpret_cast<bool*>(pending) = true;
+BOOL CALLBACK AddChild(HWND child, LPARAM children) {
+    reinterpret_cast<std::vector<HWND>*>(children)->push_back(child);
     return TRUE;
 }
 
 // Every paint that was due has begun, and the one under way has returned.
-bool PaintsDone(HWND window) {
-    bool pending = LeftToPaint(window);
-    ::EnumChildWindows(window, &NoteChildLeftToPaint, reinterpret_cast<LPARAM>(&pending));
-    if (pending) return false;
+bool PaintsDone(HWND window, const std::vector<HWND>& children) {
+    if (LeftToPaint(window)) return false;
+    for (HWND child : children)
+        if (::IsWindowVisible(child) && LeftToPaint(child)) return false;
     DWORD_PTR ignored = 0;
     return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5'000, &ignored) != 0;
 }
 
+// Each look at another process's windows is a request to the Wine server,
+// which the program being timed needs for everything it does: the driver
+// asks by class (one request) rather than walking every top-level window
+// and asking each for its process, and once the window is found it keeps
+// the window and its children instead of looking them up again.
 HWND VisibleWindowOfClass(DWORD processId, const wchar_t* windowClass) {
-    for (HWND window : rig::TopLevelWindows(processId))
-        if (::IsWindowVisible(window) && rig::ClassName(window) == windowClass) return window;
+    for (HWND window = ::FindWindowExW(nullptr, nullptr, windowClass, nullptr); window;
+         window = ::FindWindowExW(nullptr, window, windowClass, nullptr)) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner == processId && ::IsWindowVisible(window)) return window;
+    }
     return nullptr;
 }
 
@@ -83,13 +95,19 @@ StartTimes TimeOneStart(const Subject& subject) {
     StartTimes times;
     const bench::Stopwatch watch;
     rig::Process process = rig::Process::Start({.program = program, .arguments = subject.arguments});
+    HWND window = nullptr;
+    std::vector<HWND> children;
     for (;;) {
         const double now = watch.ElapsedMs();
         if (now > GiveUpMs) throw std::runtime_error("no painted window from " + winkit::Utf8(program));
-        if (HWND window = VisibleWindowOfClass(process.Id(), subject.windowClass)) {
-            if (times.visibleMs == 0) times.visibleMs = now;
-            if (times.signMs == 0 && subject.painted(window)) times.signMs = watch.ElapsedMs();
-            if (times.signMs != 0 && PaintsDone(window)) {
+        if (!window && (window = VisibleWindowOfClass(process.Id(), subject.windowClass))) times.visibleMs = now;
+        if (window) {
+            if (times.signMs == 0 && subject.painted(window)) {
+                times.signMs = watch.ElapsedMs();
+                // The controls exist before the window shows.
+                ::EnumChildWindows(window, &AddChild, reinterpret_cast<LPARAM>(&children));
+            }
+            if (times.signMs != 0 && PaintsDone(window, children)) {
                 times.paintedMs = watch.ElapsedMs();
                 break;
             }
@@ -128,9 +146,12 @@ void Measure() {
         const StartTimes launcherTimes = TimeOneStart(launcher);
         switched = rig::ScreenSize();
         rig::SetScreenSize(home.cx, home.cy);
+        ::Sleep(SettleMs);
         const StartTimes minimalTimes = TimeOneStart(minimal);
+        ::Sleep(SettleMs);
         const StartTimes requiredTimes = TimeOneStart(required);
         rig::SetScreenSize(home.cx, home.cy);
+        ::Sleep(SettleMs);
         if (i == 0) continue;
         launcherRuns.push_back(launcherTimes);
         minimalRuns.push_back(minimalTimes);

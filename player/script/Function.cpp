@@ -26,7 +26,7 @@ Value Function::construct(Machine& machine, Arguments args) {
 Value NativeFunction::construct(Machine& machine, Arguments args) {
     Object* instance = newInstance(machine, *this);
     Value result = construct_ ? construct_(machine, Value(instance), args) : call_(machine, Value(instance), args);
-    return result.isObject() ? result : Value(instance);
+    return result.isObject() || newGivesResult_ ? result : Value(instance);
 }
 
 }  // namespace player::script

@@ -31,10 +31,15 @@ public:
 
     Value call(Machine& machine, const Value& self, Arguments args) override { return call_(machine, self, args); }
     Value construct(Machine& machine, Arguments args) override;
+    // `new` gives what construct answers, undefined included: for classes
+    // whose instances can fail to be made, where the reference player's new
+    // expression gives undefined.
+    void answerNewWithResult() { newGivesResult_ = true; }
 
 private:
     Code call_;
     Code construct_;
+    bool newGivesResult_ = false;
 };
 
 // The n-th argument, or undefined.

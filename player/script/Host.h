@@ -5,7 +5,9 @@
 
 #include "player/script/Value.h"
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace player::script {
 
@@ -36,6 +38,14 @@ public:
     virtual void endDrag() {}
     virtual void toggleQuality() {}
     virtual void stopSounds() {}
+
+    // The bitmap the movie exports under name (BitmapData.loadBitmap): its
+    // size and premultiplied 0xAARRGGBB pixels row by row; false when the
+    // movie exports no bitmap by that name.
+    virtual bool exportedBitmap(std::string_view /*name*/, int& /*width*/, int& /*height*/,
+                                std::vector<std::uint32_t>& /*pixels*/) {
+        return false;
+    }
 };
 
 }  // namespace player::script

@@ -13,7 +13,9 @@
 #include "player/script/builtins/Install.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <string>
 
@@ -82,13 +84,14 @@ std::uint32_t colourOf(Machine& machine, const Value& value) {
     return static_cast<std::uint32_t>(machine.toInt32(value));
 }
 
-// An object with all the named fields, as whole numbers.
+// An object with all the named fields as its own, as whole numbers; fields
+// it only inherits do not count.
 template <std::size_t N>
 bool fields(Machine& machine, const Value& value, const char* const (&names)[N], int (&out)[N]) {
     Object* object = value.asObject();
     if (!object) return false;
     for (std::size_t i = 0; i < N; ++i) {
-        if (!machine.has(object, names[i])) return false;
+        if (!object->properties().find(machine.key(names[i]))) return false;
         out[i] = whole(machine, machine.get(object, names[i]));
     }
     return true;
@@ -114,7 +117,8 @@ bool readPoint(Machine& machine, const Value& value, int& x, int& y) {
 // The part of box inside a width × height bitmap.
 Box clip(Box box, int width, int height) {
     int left = std::max(box.x, 0), top = std::max(box.y, 0);
-    int right = std::min(box.x + std::max(box.width, 0), width), bottom = std::min(box.y + std::max(box.height, 0), height);
+    int right = std::min(box.x + std::max(box.width, 0), width),
+        bottom = std::min(box.y + std::max(box.height, 0), height);
     return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
@@ -138,6 +142,27 @@ Object* newBitmap(Machine& machine, int width, int height, bool transparent, std
                                                  fill);
 }
 
+// Straight colour through a colour transform's multipliers and offsets.
+std::uint32_t transformed(std::uint32_t colour, const std::array<double, 8>& v) {
+    // Alpha, red, green, blue: multiplier and offset indices.
+    const int channels[4][3] = {{24, 3, 7}, {16, 0, 4}, {8, 1, 5}, {0, 2, 6}};
+    std::uint32_t out = 0;
+    for (const auto& [shift, mul, add] : channels) {
+        double c = ((colour >> shift) & 0xFF) * v[mul] + v[add];
+        out |= static_cast<std::uint32_t>(std::clamp(std::isnan(c) ? 0.0 : std::trunc(c), 0.0, 255.0)) << shift;
+    }
+    return out;
+}
+
+// Premultiplied source over premultiplied destination.
+std::uint32_t over(std::uint32_t top, std::uint32_t under) {
+    std::uint32_t inverse = 255 - (top >> 24), out = 0;
+    for (int shift : {24, 16, 8, 0})
+        out |= std::min<std::uint32_t>(((top >> shift) & 0xFF) + (((under >> shift) & 0xFF) * inverse + 127) / 255, 255)
+               << shift;
+    return out;
+}
+
 // ---------------------------------------------------------------- making one
 
 bool sizeAllowed(Machine& machine, int width, int height) {
@@ -158,6 +183,19 @@ Value construct(Machine& machine, const Value& self, Arguments args) {
 }
 
 Value nothing(Machine&, const Value&, Arguments) { return {}; }
+
+// BitmapData.loadBitmap(name): a new bitmap with the pixels of the bitmap the
+// movie exports under that name.
+Value loadBitmap(Machine& machine, const Value&, Arguments args) {
+    if (args.empty()) return {};
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!machine.host().exportedBitmap(machine.toString(args[0]), width, height, pixels) || width <= 0 || height <= 0)
+        return {};
+    auto* bitmap = static_cast<BitmapDataObject*>(newBitmap(machine, width, height, true, 0));
+    bitmap->pixels = std::move(pixels);
+    return Value(static_cast<Object*>(bitmap));
+}
 
 // ---------------------------------------------------------------- size
 
@@ -195,9 +233,7 @@ Value getPixelWith(Machine& machine, const Value& self, Arguments args, bool wit
     return withAlpha ? Value(static_cast<std::int32_t>(colour)) : Value(static_cast<int>(colour & 0xFFFFFF));
 }
 
-Value getPixel(Machine& machine, const Value& self, Arguments args) {
-    return getPixelWith(machine, self, args, false);
-}
+Value getPixel(Machine& machine, const Value& self, Arguments args) { return getPixelWith(machine, self, args, false); }
 Value getPixel32(Machine& machine, const Value& self, Arguments args) {
     return getPixelWith(machine, self, args, true);
 }
@@ -213,9 +249,7 @@ Value setPixelWith(Machine& machine, const Value& self, Arguments args, bool wit
     return Value(Void);
 }
 
-Value setPixel(Machine& machine, const Value& self, Arguments args) {
-    return setPixelWith(machine, self, args, false);
-}
+Value setPixel(Machine& machine, const Value& self, Arguments args) { return setPixelWith(machine, self, args, false); }
 Value setPixel32(Machine& machine, const Value& self, Arguments args) {
     return setPixelWith(machine, self, args, true);
 }
@@ -240,7 +274,8 @@ Value dispose(Machine&, const Value& self, Arguments) {
 Value clone(Machine& machine, const Value& self, Arguments) {
     BitmapDataObject* bitmap = liveBitmap(self);
     if (!bitmap) return Value(Void);
-    auto* copy = static_cast<BitmapDataObject*>(newBitmap(machine, bitmap->width, bitmap->height, bitmap->transparent, 0));
+    auto* copy =
+        static_cast<BitmapDataObject*>(newBitmap(machine, bitmap->width, bitmap->height, bitmap->transparent, 0));
     copy->pixels = bitmap->pixels;
     return Value(static_cast<Object*>(copy));
 }
@@ -263,8 +298,7 @@ Value compare(Machine& machine, const Value& self, Arguments args) {
             std::uint32_t a = bitmap->get(x, y), b = other->get(x, y), out = 0;
             if ((a & 0xFFFFFF) != (b & 0xFFFFFF)) {
                 out = 0xFF000000;
-                for (int shift : {16, 8, 0})
-                    out |= (((a >> shift) - (b >> shift)) & 0xFF) << shift;
+                for (int shift : {16, 8, 0}) out |= (((a >> shift) - (b >> shift)) & 0xFF) << shift;
             } else if ((a >> 24) != (b >> 24)) {
                 out = (((a >> 24) - (b >> 24)) & 0xFF) << 24 | 0xFFFFFF;
             }
@@ -285,14 +319,7 @@ Value colorTransform(Machine& machine, const Value& self, Arguments args) {
     const auto& v = transform->values;
     for (int y = box.y; y < box.y + box.height; ++y)
         for (int x = box.x; x < box.x + box.width; ++x) {
-            std::uint32_t colour = bitmap->get(x, y), out = 0;
-            // Alpha, red, green, blue: multiplier and offset indices.
-            const int channels[4][3] = {{24, 3, 7}, {16, 0, 4}, {8, 1, 5}, {0, 2, 6}};
-            for (const auto& [shift, mul, add] : channels) {
-                double c = ((colour >> shift) & 0xFF) * v[mul] + v[add];
-                out |= static_cast<std::uint32_t>(std::clamp(std::isnan(c) ? 0.0 : std::trunc(c), 0.0, 255.0)) << shift;
-            }
-            bitmap->set(x, y, out);
+            bitmap->set(x, y, transformed(bitmap->get(x, y), v));
         }
     return Value(Void);
 }
@@ -344,8 +371,10 @@ Value copyChannel(Machine& machine, const Value& self, Arguments args) {
     BitmapDataObject *bitmap = area.bitmap, *source = area.source;
     const Box& box = area.box;
     const int px = area.px, py = area.py;
+    // A source that is not one channel gives zeros; a destination that is
+    // not one is left alone.
     int from = channelShift(whole(machine, args[3])), to = channelShift(whole(machine, args[4]));
-    if (from < 0 || to < 0) return Value(Void);
+    if (to < 0) return Value(Void);
     if (to == 24 && !bitmap->transparent) return Value(Void);
     std::vector<std::uint32_t> read;  // the source as it was, should it be this bitmap
     area.forEach([&](int sx, int sy, int, int) {
@@ -353,7 +382,7 @@ Value copyChannel(Machine& machine, const Value& self, Arguments args) {
     });
     std::vector<std::uint32_t> values;
     values.reserve(read.size());
-    for (std::uint32_t at : read) values.push_back((source->get(at >> 16, at & 0xFFFF) >> from) & 0xFF);
+    for (std::uint32_t at : read) values.push_back(from < 0 ? 0 : (source->get(at >> 16, at & 0xFFFF) >> from) & 0xFF);
     for (std::size_t i = 0; i < read.size(); ++i) {
         int sx = read[i] >> 16, sy = read[i] & 0xFFFF;
         int dx = px + sx - box.x, dy = py + sy - box.y;
@@ -374,16 +403,97 @@ Value copyPixels(Machine& machine, const Value& self, Arguments args) {
         std::uint32_t colour = argb::unpremultiply(copied[source->index(sx, sy)]);
         if (!source->transparent) colour |= 0xFF000000;
         if (merge && bitmap->transparent) {
-            std::uint32_t under = bitmap->pixels[bitmap->index(dx, dy)], over = copied[source->index(sx, sy)];
-            std::uint32_t inverse = 255 - (over >> 24), out = 0;
-            for (int shift : {24, 16, 8, 0})
-                out |= std::min<std::uint32_t>(((over >> shift) & 0xFF) + (((under >> shift) & 0xFF) * inverse + 127) / 255, 255) << shift;
-            bitmap->pixels[bitmap->index(dx, dy)] = out;
+            std::uint32_t& under = bitmap->pixels[bitmap->index(dx, dy)];
+            under = over(copied[source->index(sx, sy)], under);
         } else {
             bitmap->set(dx, dy, colour);
         }
     });
     return Value(Void);
+}
+
+// draw with another bitmap as the source: each pixel of this bitmap (inside
+// the clip rectangle) whose centre the matrix maps from inside the source
+// takes the source's nearest pixel, colour-transformed, over what it holds.
+void drawBitmap(Machine& machine, BitmapDataObject& bitmap, const BitmapDataObject& source, Arguments args) {
+    double m[6] = {1, 0, 0, 1, 0, 0};
+    if (Object* matrix = args.size() > 1 ? args[1].asObject() : nullptr) {
+        const char* names[6] = {"a", "b", "c", "d", "tx", "ty"};
+        for (int i = 0; i < 6; ++i) m[i] = machine.toNumber(machine.get(matrix, names[i]));
+    }
+    const ColorTransformObject* transform = args.size() > 2 ? asColorTransform(args[2]) : nullptr;
+    Box area{0, 0, bitmap.width, bitmap.height};
+    Box given;
+    if (args.size() > 4 && readBox(machine, args[4], given)) area = clip(given, bitmap.width, bitmap.height);
+    const double determinant = m[0] * m[3] - m[1] * m[2];
+    if (determinant == 0 || !std::isfinite(determinant)) return;
+    // The inverse: from this bitmap's pixels back to the source's.
+    const double ia = m[3] / determinant, ib = -m[1] / determinant, ic = -m[2] / determinant, id = m[0] / determinant;
+    const std::vector<std::uint32_t> copied = source.pixels;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const double px = x + 0.5 - m[4], py = y + 0.5 - m[5];
+            const double sx = std::floor(ia * px + ic * py), sy = std::floor(ib * px + id * py);
+            if (!(sx >= 0 && sy >= 0 && sx < source.width && sy < source.height)) continue;
+            std::uint32_t top = copied[source.index(static_cast<int>(sx), static_cast<int>(sy))];
+            if (transform)
+                top = argb::premultiply(
+                    transformed(source.transparent ? argb::unpremultiply(top) : top, transform->values));
+            std::uint32_t& under = bitmap.pixels[bitmap.index(x, y)];
+            under = over(top, under);
+            if (!bitmap.transparent) under |= 0xFF000000;
+        }
+}
+
+Value draw(Machine& machine, const Value& self, Arguments args) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.empty()) return Value(Void);
+    if (BitmapDataObject* source = liveBitmap(args[0])) drawBitmap(machine, *bitmap, *source, args);
+    return Value(Void);
+}
+
+// Dissolves part of the rectangle (as it lands in this bitmap) to the fill
+// colour, or to the source's pixels when the source is another bitmap. The
+// pixels are visited in a fixed scattered order that covers the area once;
+// the seed says where in that order a call starts, and the call answers
+// where the next one starts. Each call dissolves the pixel at its start and
+// numPixels more, so a run of calls overwrites numPixels new pixels a call.
+// The fill goes in as given, alpha and all, as the reference player stores it.
+Value pixelDissolve(Machine& machine, const Value& self, Arguments args) {
+    CopyArea area;
+    area.bitmap = liveBitmap(self);
+    if (!area.bitmap || args.size() < 3) return Value(Void);
+    area.source = liveBitmap(args[0]);
+    if (!area.source) return Value(Void);
+    if (!readBox(machine, args[1], area.box)) return Value(-4);
+    readDestination(machine, args[2], area.px, area.py);
+    std::vector<std::uint32_t> at;  // (sx, sy, dx, dy) of each pixel of the area, packed
+    area.forEach([&](int sx, int sy, int dx, int dy) {
+        at.push_back(static_cast<std::uint32_t>(sx));
+        at.push_back(static_cast<std::uint32_t>(sy));
+        at.push_back(static_cast<std::uint32_t>(dx));
+        at.push_back(static_cast<std::uint32_t>(dy));
+    });
+    const long long count = static_cast<long long>(at.size() / 4);
+    const long long seed = args.size() > 3 ? whole(machine, args[3]) : 0;
+    if (count == 0) return Value(static_cast<double>(seed));
+    const long long pixels = args.size() > 4 ? std::max(whole(machine, args[4]), 0) : count / 30;
+    const std::uint32_t fill = args.size() > 5 ? colourOf(machine, args[5]) : 0;
+    // A step with no factor in common with the count visits every pixel once.
+    long long step = count * 618 / 1000 | 1;
+    while (std::gcd(step, count) != 1) ++step;
+    const long long start = ((seed % count) + count) % count;
+    const std::vector<std::uint32_t> copied = area.source->pixels;
+    const bool fromSelf = area.source == area.bitmap;
+    for (long long k = 0; k <= std::min(pixels, count - 1); ++k) {
+        const std::size_t i = static_cast<std::size_t>((start + k) % count * step % count) * 4;
+        const std::size_t to = area.bitmap->index(static_cast<int>(at[i + 2]), static_cast<int>(at[i + 3]));
+        if (fromSelf)
+            area.bitmap->pixels[to] = argb::premultiply(fill);
+        else
+            area.bitmap->pixels[to] = copied[area.source->index(static_cast<int>(at[i]), static_cast<int>(at[i + 1]))];
+    }
+    return Value(static_cast<double>((start + pixels) % count));
 }
 
 // ---------------------------------------------------------------- tests
@@ -400,6 +510,7 @@ bool passes(std::uint32_t value, const std::string& operation, std::uint32_t thr
 
 // Pixels of the source whose masked colour passes the test take the colour;
 // the others are copied from the source when asked. Answers how many passed.
+// Both go in as given, alpha and all, even into an opaque bitmap.
 Value threshold(Machine& machine, const Value& self, Arguments args) {
     CopyArea area;
     if (auto answer = readCopyArea(machine, self, args, 5, area)) return *answer;
@@ -415,7 +526,7 @@ Value threshold(Machine& machine, const Value& self, Arguments args) {
         // The test sees the pixel as stored, premultiplied.
         std::uint32_t stored = copied[source->index(sx, sy)];
         if (passes(stored & mask, operation, limit & mask)) {
-            bitmap->set(dx, dy, colour);
+            bitmap->pixels[bitmap->index(dx, dy)] = argb::premultiply(colour);
             ++count;
         } else if (copySource) {
             bitmap->pixels[bitmap->index(dx, dy)] = stored;
@@ -468,6 +579,7 @@ void installBitmapData(Machine& machine) {
     Object* proto = machine.newObject();
     machine.builtins().bitmapDataPrototype = proto;
     NativeFunction* bitmapData = machine.newClass(proto, nothing, construct);
+    bitmapData->answerNewWithResult();
     defineAccessor(machine, proto, "width", getWidth, nullptr, 0);
     defineAccessor(machine, proto, "height", getHeight, nullptr, 0);
     defineAccessor(machine, proto, "transparent", getTransparent, nullptr, 0);
@@ -485,8 +597,11 @@ void installBitmapData(Machine& machine) {
     machine.defineMethod(proto, "copyPixels", copyPixels);
     machine.defineMethod(proto, "threshold", threshold);
     machine.defineMethod(proto, "hitTest", hitTest);
-    for (auto [name, value] : {std::pair{"RED_CHANNEL", Red}, {"GREEN_CHANNEL", Green}, {"BLUE_CHANNEL", Blue},
-                               {"ALPHA_CHANNEL", Alpha}})
+    machine.defineMethod(proto, "draw", draw);
+    machine.defineMethod(proto, "pixelDissolve", pixelDissolve);
+    machine.defineMethod(bitmapData, "loadBitmap", loadBitmap);
+    for (auto [name, value] :
+         {std::pair{"RED_CHANNEL", Red}, {"GREEN_CHANNEL", Green}, {"BLUE_CHANNEL", Blue}, {"ALPHA_CHANNEL", Alpha}})
         machine.define(bitmapData, name, Value(value), 0);
     machine.define(package(machine, "flash.display"), "BitmapData", Value(static_cast<Object*>(bitmapData)));
 }

@@ -22,8 +22,11 @@ public:
 
     bool live() const { return !disposed; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-    // Straight ARGB; alpha is 0xFF in an opaque bitmap.
-    std::uint32_t get(int x, int y) const { return argb::unpremultiply(pixels[index(x, y)]); }
+    // Straight ARGB. An opaque bitmap answers what it stores: alpha is 0xFF
+    // there unless a raw copy (threshold's) brought another in.
+    std::uint32_t get(int x, int y) const {
+        return transparent ? argb::unpremultiply(pixels[index(x, y)]) : pixels[index(x, y)];
+    }
     void set(int x, int y, std::uint32_t colour);
     std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * width + x; }
     void dispose();

@@ -1,6 +1,7 @@
 #include "player/script/runtime/Runtime.h"
 
 #include "player/display/Button.h"
+#include "player/display/Library.h"
 #include "player/display/MovieClip.h"
 #include "player/display/Pointer.h"
 #include "player/display/Properties.h"
@@ -152,6 +153,22 @@ std::optional<std::uint16_t> Runtime::exported(std::string_view name) const {
     for (const format::Export& entry : player_->movie().exports)
         if (display::sameName(entry.name, name, /*caseSensitive=*/false)) return entry.id;
     return std::nullopt;
+}
+
+bool Runtime::exportedBitmap(std::string_view name, int& width, int& height, std::vector<std::uint32_t>& pixels) {
+    const std::optional<std::uint16_t> id = exported(name);
+    const std::optional<render::BitmapView> view = id ? player_->library().bitmap(*id) : std::nullopt;
+    if (!view) return false;
+    width = view->width;
+    height = view->height;
+    pixels.resize(static_cast<std::size_t>(width) * height);
+    // The canvas keeps red in the low byte, a bitmap in script's terms in the third.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = view->pixels[y * view->stride + x];
+            pixels[static_cast<std::size_t>(y) * width + x] = (p & 0xFF00FF00) | (p & 0xFF) << 16 | (p >> 16 & 0xFF);
+        }
+    return true;
 }
 
 // ---------------------------------------------------------------- the display list's hooks

@@ -159,6 +159,46 @@ TEST_F(BitmapDataClass, PixelDissolveOverwritesNumPixelsNewPixelsACall) {
     EXPECT_EQ(text(call(b, "pixelDissolve", {Value(), rect(0, 0, 1, 1), point(0, 0), 0, 1})), "-1");
 }
 
+TEST_F(BitmapDataClass, FloodFillsTheJoinedPixelsOfOneColour) {
+    Value b = bitmap({4, 3, false, double(0xFFFFFFFF)});
+    for (int y = 0; y < 3; ++y) call(b, "setPixel", {1, y, 0});  // a wall down column 1
+    call(b, "setPixel", {3, 0, 0});
+    call(b, "floodFill", {2, 2, double(0xFF00FF)});
+    EXPECT_EQ(text(call(b, "getPixel", {3, 2})), "16711935");  // joined: filled
+    EXPECT_EQ(text(call(b, "getPixel", {0, 1})), "16777215");  // behind the wall
+    EXPECT_EQ(text(call(b, "getPixel", {3, 0})), "0");         // another colour
+}
+
+TEST_F(BitmapDataClass, ScrollsLeavingWhatItUncovers) {
+    Value b = bitmap({3, 1, false, 0});
+    for (int x = 0; x < 3; ++x) call(b, "setPixel", {x, 0, x + 1});
+    call(b, "scroll", {1, 0});
+    for (auto [x, expected] : {std::pair{0, "1"}, {1, "1"}, {2, "2"}})
+        EXPECT_EQ(text(call(b, "getPixel", {x, 0})), expected) << x;
+}
+
+TEST_F(BitmapDataClass, BoundsThePixelsOfAColour) {
+    Value b = bitmap({6, 5, true, 0});
+    call(b, "setPixel32", {1, 3, double(0xFFFF0000)});
+    call(b, "setPixel32", {4, 1, double(0xFFFF0000)});
+    EXPECT_EQ(text(call(b, "getColorBoundsRect", {double(0xFFFF0000), double(0xFFFF0000)})), "(x=1, y=1, w=4, h=3)");
+    EXPECT_EQ(text(call(b, "getColorBoundsRect", {double(0xFF000000), 0, false})), "(x=1, y=1, w=4, h=3)");
+    EXPECT_EQ(text(call(b, "getColorBoundsRect", {double(0xFFFFFFFF), double(0xFF00FF00)})), "(x=0, y=0, w=0, h=0)");
+}
+
+TEST_F(BitmapDataClass, NoiseStaysInItsRangeAndChannels) {
+    Value a = bitmap({8, 8, true, 0}), b = bitmap({8, 8, true, 0});
+    call(a, "noise", {42, 16, 32, 2});  // green only
+    call(b, "noise", {42, 16, 32, 2});
+    EXPECT_EQ(text(call(a, "compare", {b})), "0");
+    for (int i = 0; i < 64; ++i) {
+        const auto colour = static_cast<std::uint32_t>(machine.toInt32(call(a, "getPixel32", {i % 8, i / 8})));
+        EXPECT_EQ(colour & 0xFFFF00FF, 0xFF000000u) << i;
+        EXPECT_GE(colour >> 8 & 0xFF, 16u);
+        EXPECT_LE(colour >> 8 & 0xFF, 32u);
+    }
+}
+
 // A movie that exports one 2×1 bitmap as "tile".
 class ExportsATile : public NoMovie {
 public:

@@ -496,6 +496,94 @@ Value pixelDissolve(Machine& machine, const Value& self, Arguments args) {
     return Value(static_cast<double>((start + pixels) % count));
 }
 
+// ---------------------------------------------------------------- whole bitmap
+
+// The pixels joined to (x, y) left, right, up and down that have its colour
+// take the new one.
+Value floodFill(Machine& machine, const Value& self, Arguments args) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.size() < 3) return Value(Void);
+    const int x = whole(machine, args[0]), y = whole(machine, args[1]);
+    std::uint32_t colour = colourOf(machine, args[2]);
+    if (!bitmap->contains(x, y)) return Value(Void);
+    if (!bitmap->transparent) colour |= 0xFF000000;
+    const std::uint32_t from = bitmap->pixels[bitmap->index(x, y)], to = argb::premultiply(colour);
+    if (from == to) return Value(Void);
+    std::vector<std::pair<int, int>> pending{{x, y}};
+    while (!pending.empty()) {
+        auto [px, py] = pending.back();
+        pending.pop_back();
+        if (!bitmap->contains(px, py) || bitmap->pixels[bitmap->index(px, py)] != from) continue;
+        bitmap->pixels[bitmap->index(px, py)] = to;
+        pending.insert(pending.end(), {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}});
+    }
+    return Value(Void);
+}
+
+// Moves the picture by (x, y); what it uncovers keeps its old pixels.
+Value scroll(Machine& machine, const Value& self, Arguments args) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.size() < 2) return Value(Void);
+    const int dx = whole(machine, args[0]), dy = whole(machine, args[1]);
+    const std::vector<std::uint32_t> was = bitmap->pixels;
+    for (int y = 0; y < bitmap->height; ++y)
+        for (int x = 0; x < bitmap->width; ++x)
+            if (bitmap->contains(x - dx, y - dy))
+                bitmap->pixels[bitmap->index(x, y)] = was[bitmap->index(x - dx, y - dy)];
+    return Value(Void);
+}
+
+// The smallest rectangle around the pixels whose masked colour is the colour
+// (or, with findColor false, is not); an empty one when there are none.
+Value getColorBoundsRect(Machine& machine, const Value& self, Arguments args) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.size() < 2) return Value(Void);
+    const std::uint32_t mask = colourOf(machine, args[0]), colour = colourOf(machine, args[1]);
+    const bool find = args.size() < 3 || machine.toBoolean(args[2]);
+    int left = bitmap->width, top = bitmap->height, right = -1, bottom = -1;
+    for (int y = 0; y < bitmap->height; ++y)
+        for (int x = 0; x < bitmap->width; ++x)
+            if (((bitmap->get(x, y) & mask) == (colour & mask)) == find) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0) left = top = 0, right = bottom = -1;
+    Value rectangleClass = machine.get(package(machine, "flash.geom"), "Rectangle");
+    Value box[] = {left, top, right - left + 1, bottom - top + 1};
+    return machine.construct(rectangleClass, box);
+}
+
+// Random channel values between low and high from the seed, the same for
+// the same seed; the channels left out are 0, alpha 0xFF.
+Value noise(Machine& machine, const Value& self, Arguments args) {
+    BitmapDataObject* bitmap = liveBitmap(self);
+    if (!bitmap || args.empty()) return Value(Void);
+    std::uint32_t state = static_cast<std::uint32_t>(whole(machine, args[0]));
+    const int low = args.size() > 1 ? std::clamp(whole(machine, args[1]), 0, 255) : 0;
+    const int high = args.size() > 2 ? std::clamp(whole(machine, args[2]), 0, 255) : 255;
+    const int channels = args.size() > 3 ? whole(machine, args[3]) : Red | Green | Blue;
+    const bool grey = args.size() > 4 && machine.toBoolean(args[4]);
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        const int span = std::max(high - low, 0) + 1;
+        return static_cast<std::uint32_t>(low + static_cast<int>((state >> 16) % span));
+    };
+    for (int y = 0; y < bitmap->height; ++y)
+        for (int x = 0; x < bitmap->width; ++x) {
+            std::uint32_t colour = 0;
+            if (grey) {
+                const std::uint32_t v = next();
+                colour = v << 16 | v << 8 | v;
+            } else {
+                for (auto [bit, shift] : {std::pair{Red, 16}, {Green, 8}, {Blue, 0}})
+                    if (channels & bit) colour |= next() << shift;
+            }
+            colour |= (channels & Alpha ? next() : 0xFFu) << 24;
+            bitmap->set(x, y, colour);
+        }
+    return Value(Void);
+}
+
 // ---------------------------------------------------------------- tests
 
 bool passes(std::uint32_t value, const std::string& operation, std::uint32_t threshold) {
@@ -599,6 +687,10 @@ void installBitmapData(Machine& machine) {
     machine.defineMethod(proto, "hitTest", hitTest);
     machine.defineMethod(proto, "draw", draw);
     machine.defineMethod(proto, "pixelDissolve", pixelDissolve);
+    machine.defineMethod(proto, "floodFill", floodFill);
+    machine.defineMethod(proto, "scroll", scroll);
+    machine.defineMethod(proto, "getColorBoundsRect", getColorBoundsRect);
+    machine.defineMethod(proto, "noise", noise);
     machine.defineMethod(bitmapData, "loadBitmap", loadBitmap);
     for (auto [name, value] :
          {std::pair{"RED_CHANNEL", Red}, {"GREEN_CHANNEL", Green}, {"BLUE_CHANNEL", Blue}, {"ALPHA_CHANNEL", Alpha}})

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace player::script {
@@ -18,8 +19,6 @@ namespace {
 // Prototype chains longer than this are treated as ending (a cycle made
 // through __proto__ must not hang a lookup).
 constexpr int kChainLimit = 256;
-// Getters calling getters (a property reading itself through its getter).
-constexpr int kGetterDepthLimit = 64;
 
 bool hiddenFor(const Property& p, int version) {
     using namespace property_flag;
@@ -125,6 +124,44 @@ void NameKey::fold() { folded_ = strings::lowerAscii(name_); }
 
 std::string Machine::key(std::string_view name) const { return std::string(NameKey(version_, name).view()); }
 
+// Counts one property's accessor calls while they run; entered() is false
+// when that kind already runs kAccessorDepthLimit deep.
+class Machine::AccessScope {
+public:
+    AccessScope(Machine& m, Object* object, std::string_view key, int kinds) : m_(m), object_(object), kinds_(kinds) {
+        Accessing* a = find(key);
+        if (a && (((kinds & kGet) && a->gets >= kAccessorDepthLimit) || ((kinds & kSet) && a->sets >= kAccessorDepthLimit)))
+            return;
+        if (!a) a = &m_.accessing_.emplace_back(Accessing{object, std::string(key)});
+        if (kinds & kGet) ++a->gets;
+        if (kinds & kSet) ++a->sets;
+        key_ = key;
+        entered_ = true;
+    }
+    ~AccessScope() {
+        if (!entered_) return;
+        Accessing* a = find(key_);
+        if (kinds_ & kGet) --a->gets;
+        if (kinds_ & kSet) --a->sets;
+        if (a->gets == 0 && a->sets == 0) m_.accessing_.erase(m_.accessing_.begin() + (a - m_.accessing_.data()));
+    }
+    AccessScope(const AccessScope&) = delete;
+    AccessScope& operator=(const AccessScope&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    Accessing* find(std::string_view key) {
+        for (auto& a : m_.accessing_)
+            if (a.object == object_ && a.key == key) return &a;
+        return nullptr;
+    }
+    Machine& m_;
+    Object* object_;
+    int kinds_;
+    std::string key_;
+    bool entered_ = false;
+};
+
 bool Machine::lookup(Object* object, std::string_view k, std::string_view name, Value& out) {
     if (!object) return false;
     if (object->getSpecial(*this, name, out)) return true;
@@ -141,16 +178,9 @@ bool Machine::lookup(Object* object, std::string_view k, std::string_view name, 
                 out = Value();
                 return true;
             }
-            static thread_local int getterDepth = 0;
-            if (getterDepth >= kGetterDepthLimit) {
-                out = Value();
-                return true;
-            }
-            ++getterDepth;
-            struct Leave {
-                ~Leave() { --getterDepth; }
-            } leave;
-            out = call(Value(p->getter), Value(object), {});
+            Value getter(p->getter);
+            AccessScope scope(*this, object, k, kGet);
+            out = scope.entered() ? call(getter, Value(object), {}) : p->value;
             return true;
         }
         out = p->value;
@@ -164,15 +194,20 @@ Value Machine::get(Object* object, std::string_view name) {
     const NameKey k(version_, name);
     Value out;
     if (lookup(object, k, name, out)) return out;
-    // __resolve answers for names nothing has.
+    // __resolve answers for names nothing has: the nearest one that holds an
+    // object, called when it is a function. A number, a clip or a getter
+    // there is passed over.
     constexpr std::string_view resolveKey = "__resolve";
-    if (k.view() != resolveKey) {
-        Value resolver;
-        if (lookup(object, resolveKey, "__resolve", resolver) && resolver.isObject() &&
-            resolver.object()->asFunction()) {
-            Value args[] = {Value(name)};
-            return call(resolver, Value(object), args);
-        }
+    if (k.view() == resolveKey) return {};
+    int depth = 0;
+    for (Object* o = object; o && depth < kChainLimit; o = o->prototype(), ++depth) {
+        const Property* p = o->properties().find(resolveKey);
+        if (!p || hiddenFor(*p, version_) || p->getter || p->setter) continue;
+        Object* resolver = p->value.asObject();
+        if (!resolver || dynamic_cast<ClipObject*>(resolver)) continue;
+        if (!resolver->asFunction()) return {};
+        Value args[] = {Value(name)};
+        return call(Value(resolver), Value(object), args);
     }
     return {};
 }
@@ -201,6 +236,13 @@ Value Machine::get(const Value& target, std::string_view name) {
     return {};
 }
 
+Value Machine::plainValue(Object* object, std::string_view key) {
+    int depth = 0;
+    for (Object* o = object; o && depth < kChainLimit; o = o->prototype(), ++depth)
+        if (const Property* p = o->properties().find(key); p && !hiddenFor(*p, version_)) return p->value;
+    return {};
+}
+
 void Machine::set(Object* object, std::string_view name, const Value& value) {
     if (!object) return;
     if (object->setSpecial(*this, name, value)) return;
@@ -209,24 +251,33 @@ void Machine::set(Object* object, std::string_view name, const Value& value) {
         object->setPrototype(value.asObject());
         return;
     }
-    Value stored = value;
-    if (object->watchers) {
-        for (auto& w : *object->watchers) {
-            if (w.key != k.view() || w.running) continue;
-            Value old;
-            lookup(object, k, name, old);
-            w.running = true;
-            try {
-                Value args[] = {Value(name), old, value, w.userData};
-                stored = call(Value(w.callback), Value(object), args);
-            } catch (...) {
-                w.running = false;
-                throw;
-            }
-            w.running = false;
-            break;
+    const Watcher* watcher = nullptr;
+    if (object->watchers)
+        for (const auto& w : *object->watchers)
+            if (w.key == k.view()) watcher = &w;
+    if (!watcher) return assign(object, k, name, value);
+    Value stored;
+    std::optional<ScriptThrow> thrown;
+    {
+        // The watcher counts as both a read and a write of its property
+        // while it runs (not while its value is written).
+        AccessScope scope(*this, object, k, kGet | kSet);
+        if (!scope.entered()) return assign(object, k, name, value);
+        // The callback may unwatch or watch again while it runs.
+        const Value callback(watcher->callback), userData = watcher->userData;
+        Value args[] = {Value(name), plainValue(object, k), value, userData};
+        try {
+            stored = call(callback, Value(object), args);
+        } catch (ScriptThrow& t) {
+            thrown = std::move(t);
         }
     }
+    // A throw from the watcher leaves the property undefined, then goes on.
+    assign(object, k, name, stored);
+    if (thrown) throw *thrown;
+}
+
+void Machine::assign(Object* object, std::string_view k, std::string_view name, const Value& value) {
     // A getter/setter pair here or inherited takes the write.
     int depth = 0;
     for (Object* o = object; o && depth < kChainLimit; o = o->prototype(), ++depth) {
@@ -234,21 +285,31 @@ void Machine::set(Object* object, std::string_view name, const Value& value) {
         if (!p || hiddenFor(*p, version_)) continue;
         if (p->getter || p->setter) {
             if (p->setter) {
-                Value args[] = {stored};
-                call(Value(p->setter), Value(object), args);
+                Value setter(p->setter);
+                AccessScope scope(*this, object, k, kSet);
+                if (scope.entered()) {
+                    Value args[] = {value};
+                    call(setter, Value(object), args);
+                }
             }
+            // An own pair keeps the value too, for a getter past its depth;
+            // the setter may have removed or replaced the property.
+            if (o == object)
+                if (Property* own = object->properties().find(k); own && (own->getter || own->setter)) own->value = value;
             return;
         }
         if (o == object) {
-            if (!(p->flags & property_flag::ReadOnly)) p->value = stored;
+            if (!(p->flags & property_flag::ReadOnly)) p->value = value;
             return;
         }
         break;
     }
     Property& p = object->properties().add(k, name);
-    p.value = stored;
+    p.value = value;
     p.flags = 0;
 }
+
+bool Machine::visible(const Property& property) const { return !hiddenFor(property, version_); }
 
 bool Machine::has(Object* object, std::string_view name) {
     Value ignored;
@@ -277,21 +338,29 @@ NativeFunction* Machine::defineMethod(Object* object, std::string_view name, Nat
 }
 
 void Machine::enumerableNames(Object* object, std::vector<std::string>& out) {
+    // A name belongs to the nearest object that has it (a hidden one hides
+    // it further up too).
     std::unordered_set<std::string> seen;
-    auto add = [&](const std::string& name, bool hidden) {
-        if (seen.insert(key(name)).second && !hidden) out.push_back(name);
+    std::vector<std::vector<std::string>> levels;
+    auto add = [&](std::vector<std::string>& level, const std::string& name, bool hidden) {
+        if (seen.insert(key(name)).second && !hidden) level.push_back(name);
     };
     std::vector<std::string> special;
     object->specialNames(*this, special);
-    for (const auto& name : special) add(name, false);
     int depth = 0;
     for (Object* o = object; o && depth < kChainLimit; o = o->prototype(), ++depth) {
+        auto& level = levels.emplace_back();
+        if (o == object)
+            for (const auto& name : special) add(level, name, false);
         std::vector<const Property*> own;
         o->properties().forEach([&](const Property& p) { own.push_back(&p); });
         // The newest first, as the reference player lists them.
         for (auto it = own.rbegin(); it != own.rend(); ++it)
-            add((*it)->name, ((*it)->flags & property_flag::DontEnum) || hiddenFor(**it, version_));
+            add(level, (*it)->name, ((*it)->flags & property_flag::DontEnum) || hiddenFor(**it, version_));
     }
+    // The furthest prototype's names come first, the object's own last.
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        for (auto& name : *level) out.push_back(std::move(name));
 }
 
 // ---------------------------------------------------------------- conversions

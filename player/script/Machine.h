@@ -151,9 +151,11 @@ public:
     bool has(Object* object, std::string_view name);
     // Like get, without __resolve: false when nothing has the name. key is key(name).
     bool lookup(Object* object, std::string_view key, std::string_view name, Value& out);
+    // Whether the movie's version sees the property (ASSetPropFlags' version bits).
+    bool visible(const Property& property) const;
     // delete: false for a missing or DontDelete property.
     bool remove(Object* object, std::string_view name);
-    // What for..in lists: own and inherited enumerable names, the newest first.
+    // What for..in lists: the names of the furthest prototype first, each object's newest first.
     void enumerableNames(Object* object, std::vector<std::string>& out);
     // An own property, made or overwritten directly (no setters), with flags:
     // how the built-ins define their methods and constants.
@@ -202,6 +204,26 @@ public:
 
 private:
     bool hasPrimitiveMethod(Object* object);
+    // A getter, setter or watcher that runs into its own property again (a
+    // setter setting what it guards, two setters setting each other's) is
+    // called again up to this many times at once; deeper, the property is
+    // read and written as the plain value it also keeps.
+    static constexpr int kAccessorDepthLimit = 65;
+    enum AccessKind : int { kGet = 1, kSet = 2 };
+    struct Accessing {
+        Object* object;
+        std::string key;
+        int gets = 0;
+        int sets = 0;
+    };
+    class AccessScope;
+    // The calls of one property's accessors running now, by kind.
+    std::vector<Accessing> accessing_;
+    // The value a property holds itself, found up the prototype chain without
+    // calling getters or asking the object's own kinds of property.
+    Value plainValue(Object* object, std::string_view key);
+    // Writes past the watchers: through a setter or into the map.
+    void assign(Object* object, std::string_view key, std::string_view name, const Value& value);
     Host& host_;
     int version_;
     Heap heap_;

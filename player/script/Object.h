@@ -36,7 +36,8 @@ inline constexpr std::uint16_t OnlyVersion6 = 0x80, NotVersion6 = 0x100, OnlyVer
 struct Property {
     std::string name;  // as first made (its case is kept for enumeration)
     Value value;
-    // A property made by addProperty reads and writes through these.
+    // A property made by addProperty reads and writes through these (value
+    // then keeps what was last written, which the getter need not return).
     Object* getter = nullptr;
     Object* setter = nullptr;
     std::uint16_t flags = 0;
@@ -89,7 +90,6 @@ struct Watcher {
     std::string key;  // Machine::key of the name
     Object* callback = nullptr;
     Value userData;
-    bool running = false;  // a watcher that sets its own property is not called again
 };
 
 class Object {

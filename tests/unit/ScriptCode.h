@@ -146,6 +146,12 @@ public:
     Code& newObject() { return op(0x40); }
     Code& pop() { return op(0x17); }
     Code& ret() { return op(0x3E); }
+    // Another piece's records after these (its branches stay within it).
+    Code& append(const Code& piece) {
+        Bytes b = piece.bytes();
+        bytes_.insert(bytes_.end(), b.begin(), b.end());
+        return *this;
+    }
     // push name; getVariable; trace
     Code& traceVariable(const std::string& name) { return push({name}).getVariable().trace(); }
 

@@ -305,6 +305,49 @@ std::vector<Case> objectCases() {
              .push({"o"}).getVariable().push({"q", 1}).setMember()
              .push({"o"}).getVariable().push({"q"}).getMember().trace(),
          "set 7\ngot\n2\n"},
+        {"a watcher sees the value the property holds, not its getter's; its throw leaves undefined", 7,
+         Code()
+             .push({"o"}).push({0, "Object"}).newObject().setVariable()
+             .function("w", {"name", "old", "now"},
+                       Code().traceVariable("old")
+                           .push({"now"}).getVariable().push({"bad"}).op(0x49).ifTrue("refuse")
+                           .push({"now"}).getVariable().ret()
+                           .label("refuse").push({"refused"}).op(0x2A))
+             .push({"w"}).getVariable().push({"v", 2}).push({"o"}).getVariable().push({"watch"}).callMethod().pop()
+             .push({"o"}).getVariable().push({"v", 1}).setMember()
+             .tryCatch(Code().push({"o"}).getVariable().push({"v", "bad"}).setMember(), "e", Code().traceVariable("e"), nullptr)
+             .push({"o"}).getVariable().push({"v"}).getMember().trace()
+             .push({Null{}}).function("", {}, Code().push({"from getter"}).ret())
+             .push({"g", 3}).push({"o"}).getVariable().push({"addProperty"}).callMethod().pop()
+             .push({"w"}).getVariable().push({"g", 2}).push({"o"}).getVariable().push({"watch"}).callMethod().pop()
+             .push({"o"}).getVariable().push({"g", 2}).setMember()
+             .push({"o"}).getVariable().push({"g"}).getMember().trace(),
+         "undefined\n1\nrefused\nundefined\nundefined\nfrom getter\n"},
+        {"an array's own getter answers for length and its elements, its methods see what is stored", 7,
+         Code()
+             .function("ten", {}, Code().push({10}).ret())
+             .push({"arr"}).push({3, 1, "Array"}).newObject().setVariable()
+             .push({Null{}}).push({"ten"}).getVariable().push({"length", 3}).push({"arr"}).getVariable()
+             .push({"addProperty"}).callMethod().pop()
+             .push({"arr"}).getVariable().push({"length"}).getMember().trace()
+             .push({1, 1}).push({"arr"}).getVariable().push({"push"}).callMethod().trace()
+             .push({"b"}).push({3, 2, 1, 3}).op(0x42).setVariable()
+             .push({Null{}}).push({"ten"}).getVariable().push({"2", 3}).push({"b"}).getVariable()
+             .push({"addProperty"}).callMethod().pop()
+             .push({"b"}).getVariable().push({"2"}).getMember().trace()
+             .push({0}).push({"b"}).getVariable().push({"pop"}).callMethod().trace(),
+         "10\n4\n10\n3\n"},
+        {"isPropertyEnumerable follows ASSetPropFlags, whose names may be an object's text", 6,
+         Code()
+             .push({"o", "a", 1, "b", 2, 2}).op(0x43).setVariable()
+             .push({"a", 1}).push({"o"}).getVariable().push({"isPropertyEnumerable"}).callMethod().trace()
+             .push({1, "a"}).push({"o"}).getVariable().push({3, "ASSetPropFlags"}).callFunction().pop()
+             .push({"a", 1}).push({"o"}).getVariable().push({"isPropertyEnumerable"}).callMethod().trace()
+             .push({"a", 1}).push({"o"}).getVariable().push({"hasOwnProperty"}).callMethod().trace()
+             .push({"names", "toString"}).function("", {}, Code().push({"b"}).ret()).push({1}).op(0x43).setVariable()
+             .push({1}).push({"names"}).getVariable().push({"o"}).getVariable().push({3, "ASSetPropFlags"}).callFunction().pop()
+             .push({"b", 1}).push({"o"}).getVariable().push({"isPropertyEnumerable"}).callMethod().trace(),
+         "true\nfalse\ntrue\nfalse\n"},
         {"try, catch and finally; a throw from a called function", 7,
          Code()
              .function("boom", {}, Code().push({"from boom"}).op(0x2A))
@@ -350,6 +393,63 @@ TEST(ScriptMachine, EnumerationListsNewestFirstWithoutHiddenOnes) {
                     .push({Reg{0}}).trace().jump("next")
                     .label("done");
     EXPECT_EQ(joined(movie.run(code)), "second\nfirst\n");
+}
+
+TEST(ScriptMachine, EnumerationListsTheFurthestPrototypeFirst) {
+    Movie movie(6);
+    Object* proto = movie.machine.newObject();
+    for (const char* name : {"a", "b", "c"}) movie.machine.set(proto, name, Value(1));
+    Object* o = movie.machine.newObject();
+    o->setPrototype(proto);
+    movie.machine.set(o, "d", Value(2));
+    movie.machine.set(o, "a", Value(2));
+    movie.machine.set(movie.root, "o", Value(o));
+    Code code = Code()
+                    .push({"o"}).op(0x46)
+                    .label("next")
+                    .record(0x87, {0}).push({Null{}}).op(0x49).ifTrue("done")
+                    .push({Reg{0}}).trace().jump("next")
+                    .label("done");
+    EXPECT_EQ(joined(movie.run(code)), "c\nb\na\nd\n") << "a is listed with the object that shadows it";
+}
+
+// o.addProperty(name, getter, setter) with script functions that count their calls.
+Code countingAccessor(const std::string& name, const Code& getBody, const Code& setBody) {
+    return Code()
+        .function("", {"v"}, setBody)
+        .function("", {}, getBody)
+        .push({name, 3}).push({"o"}).getVariable().push({"addProperty"}).callMethod().pop();
+}
+
+Code countUp(const std::string& counter) {
+    return Code().push({counter}).push({counter}).getVariable().push({1}).op(0x47).setVariable();
+}
+
+Code thisMember(const std::string& name) { return Code().push({"this"}).getVariable().push({name}); }
+
+// A setter or getter reaching its own property calls itself again, to a
+// depth; past it the property's own value is read and written. Properties
+// count apart: two setters setting each other go that deep each.
+TEST(ScriptMachine, AccessorsReachingTheirOwnPropertyStopAtADepth) {
+    Movie movie(7);
+    Code setP = countUp("sets").append(thisMember("p")).push({"v"}).getVariable().setMember();
+    Code getP = countUp("gets").append(thisMember("p")).getMember().ret();
+    Code setQ = countUp("qsets").append(thisMember("p")).push({"v"}).getVariable().setMember()
+                    .append(thisMember("q")).push({"v"}).getVariable().setMember();
+    Code code = Code()
+                    .push({"o"}).push({0, "Object"}).newObject().setVariable()
+                    .push({"sets", 0, "gets", 0, "qsets", 0}).setVariable().setVariable().setVariable()
+                    .append(countingAccessor("p", getP, setP))
+                    .append(countingAccessor("q", Code().push({"q"}).ret(), setQ))
+                    .push({"o"}).getVariable().push({"p", "first"}).setMember()
+                    .traceVariable("sets")
+                    .push({"o"}).getVariable().push({"p"}).getMember().trace()
+                    .traceVariable("gets")
+                    .push({"sets", 0}).setVariable()
+                    .push({"o"}).getVariable().push({"q", "second"}).setMember()
+                    .traceVariable("qsets")
+                    .traceVariable("sets");
+    EXPECT_EQ(joined(movie.run(code)), "65\nfirst\n65\n65\n4225\n");
 }
 
 TEST(ScriptMachine, TimelineActionsReachTheClip) {

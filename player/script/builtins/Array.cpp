@@ -53,14 +53,21 @@ void ArrayObject::put(Machine& machine, std::uint32_t index, const Value& value)
     if (index >= length_) length_ = index + 1;
 }
 
+// addProperty may put a getter and setter over length, which then answer for it.
+bool ArrayObject::lengthIsAccessor(Machine& machine, std::string_view name) const {
+    const Property* p = properties().find(machine.key(name));
+    return p && (p->getter || p->setter);
+}
+
 bool ArrayObject::getSpecial(Machine& machine, std::string_view name, Value& out) {
-    if (!isLengthName(machine, name)) return false;
+    if (!isLengthName(machine, name) || lengthIsAccessor(machine, name)) return false;
     out = Value(static_cast<double>(length_));
     return true;
 }
 
 bool ArrayObject::setSpecial(Machine& machine, std::string_view name, const Value& value) {
     if (isLengthName(machine, name)) {
+        if (lengthIsAccessor(machine, name)) return false;
         double n = machine.toNumber(value);
         // A length that is no count leaves the array as it is.
         if (std::isnan(n) || n < 0) return true;
@@ -92,7 +99,14 @@ std::uint32_t lengthOf(Machine& m, Object* o) {
     return n >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(n);
 }
 
-Value element(Machine& m, Object* o, std::uint32_t i) { return m.get(o, indexName(i)); }
+// An array's methods see its elements as stored: an element given a getter
+// and setter by addProperty gives the value it holds, not the getter's.
+Value element(Machine& m, Object* o, std::uint32_t i) {
+    const std::string name = indexName(i);
+    if (dynamic_cast<ArrayObject*>(o))
+        if (const Property* p = o->properties().find(m.key(name)); p && (p->getter || p->setter)) return p->value;
+    return m.get(o, name);
+}
 
 std::vector<Value> elements(Machine& m, Object* o) {
     std::uint32_t n = lengthOf(m, o);

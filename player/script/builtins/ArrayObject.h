@@ -29,6 +29,7 @@ public:
     bool setSpecial(Machine& machine, std::string_view name, const Value& value) override;
 
 private:
+    bool lengthIsAccessor(Machine& machine, std::string_view name) const;
     std::uint32_t length_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // parseFloat, isNaN, isFinite, escape, unescape, and the Error class.
 
 #include "player/script/Machine.h"
+#include "player/script/builtins/ArrayObject.h"
 #include "player/script/builtins/Install.h"
 
 #include <cmath>
@@ -17,7 +18,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // ASSetPropFlags(object, names, set, clear): names are null (every
-// property), an array of names or a comma-separated string.
+// property), an array of names or a comma-separated string (any other
+// value as its text).
 Value setPropFlags(Machine& m, const Value&, Arguments args) {
     Object* object = argument(args, 0).asObject();
     if (!object) return {};
@@ -33,7 +35,7 @@ Value setPropFlags(Machine& m, const Value&, Arguments args) {
         return {};
     }
     std::vector<std::string> list;
-    if (Object* array = names.asObject()) {
+    if (auto* array = dynamic_cast<ArrayObject*>(names.asObject())) {
         double length = m.toNumber(m.get(array, "length"));
         for (int i = 0; i < length && i < 65536; ++i) list.push_back(m.toString(m.get(array, std::to_string(i))));
     } else {

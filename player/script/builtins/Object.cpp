@@ -33,11 +33,11 @@ Value hasOwnProperty(Machine& m, const Value& self, Arguments args) {
     return Value(o->properties().find(m.key(name)) != nullptr);
 }
 
-Value propertyIsEnumerable(Machine& m, const Value& self, Arguments args) {
+Value isPropertyEnumerable(Machine& m, const Value& self, Arguments args) {
     Object* o = self.asObject();
     if (!o || args.empty()) return Value(false);
     const Property* p = o->properties().find(m.key(m.toString(args[0])));
-    return Value(p && !(p->flags & property_flag::DontEnum));
+    return Value(p && !(p->flags & property_flag::DontEnum) && m.visible(*p));
 }
 
 Value isPrototypeOf(Machine&, const Value& self, Arguments args) {
@@ -60,8 +60,8 @@ Value addProperty(Machine& m, const Value& self, Arguments args) {
     Value setter = args[2];
     // A read-only property says so with a null setter; a missing one is refused.
     if (name.empty() || !isFunction(getter) || (!setter.isNull() && !isFunction(setter))) return Value(false);
+    // A plain value already there stays as the value the pair keeps.
     Property& p = o->properties().add(m.key(name), name);
-    p.value = Value();
     p.getter = getter.object();
     p.setter = isFunction(setter) ? setter.object() : nullptr;
     return Value(true);
@@ -78,7 +78,7 @@ Value watch(Machine& m, const Value& self, Arguments args) {
             w.userData = argument(args, 2);
             return Value(true);
         }
-    o->watchers->push_back({key, args[1].object(), argument(args, 2), false});
+    o->watchers->push_back({key, args[1].object(), argument(args, 2)});
     return Value(true);
 }
 
@@ -119,7 +119,7 @@ void installObject(Machine& m) {
     NativeFunction* constructor = m.newClass(prototype, objectCall, objectConstruct);
     m.builtins().objectConstructor = constructor;
     m.defineMethod(prototype, "hasOwnProperty", hasOwnProperty);
-    m.defineMethod(prototype, "propertyIsEnumerable", propertyIsEnumerable);
+    m.defineMethod(prototype, "isPropertyEnumerable", isPropertyEnumerable);
     m.defineMethod(prototype, "isPrototypeOf", isPrototypeOf);
     m.defineMethod(prototype, "addProperty", addProperty);
     m.defineMethod(prototype, "watch", watch);

@@ -23,6 +23,7 @@ void installBuiltins(Machine& machine) {
     installColorTransform(machine);
     installTextFormat(machine);
     installBitmapData(machine);
+    installFilters(machine);
 }
 
 }  // namespace player::script

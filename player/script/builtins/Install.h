@@ -30,5 +30,6 @@ void installMatrix(Machine& machine);
 void installColorTransform(Machine& machine);
 void installTextFormat(Machine& machine);
 void installBitmapData(Machine& machine);
+void installFilters(Machine& machine);
 
 }  // namespace player::script

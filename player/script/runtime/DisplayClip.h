@@ -8,6 +8,7 @@
 
 #include "player/display/DisplayObject.h"
 #include "player/script/Clip.h"
+#include "player/script/Heap.h"
 
 namespace player::display {
 class MovieClip;
@@ -64,6 +65,13 @@ public:
     // _droptarget: where the clip was last dragged over (a slash path), ""
     // when over nothing or never dragged.
     void setDropTarget(std::string path) { dropTarget_ = std::move(path); }
+
+    // The filters a script last gave the clip, as copies in an array, which
+    // its filters property hands out again; null until a script sets them.
+    Object* scriptFilters = nullptr;
+    void markReferences(Marker& marker) override {
+        if (scriptFilters) marker.mark(scriptFilters);
+    }
 
 private:
     // Once detached: the live clip now at the path this one had, or nullptr.

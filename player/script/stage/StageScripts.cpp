@@ -49,6 +49,7 @@ void StageScripts::install() {
     installClipDrawing(m);
     installClipGeometry(m);
     installClipEffects(m);
+    installClipFilters(m);
     keyObject = m.get(m.global(), "Key").asObject();
     mouseObject = m.get(m.global(), "Mouse").asObject();
     stageObject = m.get(m.global(), "Stage").asObject();

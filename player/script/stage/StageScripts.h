@@ -100,5 +100,6 @@ void installSound(Machine& machine);
 void installClipDrawing(Machine& machine);
 void installClipGeometry(Machine& machine);
 void installClipEffects(Machine& machine);
+void installClipFilters(Machine& machine);
 
 }  // namespace player::script::stage

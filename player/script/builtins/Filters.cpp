@@ -124,7 +124,7 @@ Object* prototypeOf(Machine& machine, FilterClass kind) {
     return machine.get(constructor, "prototype").asObject();
 }
 
-// The constructors, one per class through this template.
+// The constructors, one a class.
 template <FilterClass Kind>
 Value construct(Machine& machine, const Value& self, Arguments args) {
     auto* filter = machine.heap().make<FilterObject>(prototypeOf(machine, Kind), Kind);
@@ -133,11 +133,6 @@ Value construct(Machine& machine, const Value& self, Arguments args) {
         machine.set(filter, fields[i].name, i < args.size() ? args[i] : defaultOf(machine, fields[i]));
     adoptInstance(machine, self.asObject(), filter);
     return Value(static_cast<Object*>(filter));
-}
-
-template <FilterClass Kind>
-constexpr NativeFunction::Code constructorOf() {
-    return construct<Kind>;
 }
 
 Value nothing(Machine&, const Value&, Arguments) { return {}; }
@@ -208,15 +203,15 @@ void installFilters(Machine& machine) {
     machine.defineMethod(base, "clone", clone);
     machine.define(filters, "BitmapFilter", Value(static_cast<Object*>(machine.newClass(base, nothing))));
     const NativeFunction::Code constructors[] = {
-        constructorOf<FilterClass::Bevel>(),
-        constructorOf<FilterClass::Blur>(),
-        constructorOf<FilterClass::ColorMatrix>(),
-        constructorOf<FilterClass::Convolution>(),
-        constructorOf<FilterClass::DisplacementMap>(),
-        constructorOf<FilterClass::DropShadow>(),
-        constructorOf<FilterClass::Glow>(),
-        constructorOf<FilterClass::GradientBevel>(),
-        constructorOf<FilterClass::GradientGlow>(),
+        construct<FilterClass::Bevel>,
+        construct<FilterClass::Blur>,
+        construct<FilterClass::ColorMatrix>,
+        construct<FilterClass::Convolution>,
+        construct<FilterClass::DisplacementMap>,
+        construct<FilterClass::DropShadow>,
+        construct<FilterClass::Glow>,
+        construct<FilterClass::GradientBevel>,
+        construct<FilterClass::GradientGlow>,
     };
     for (std::size_t i = 0; i < std::size(Classes); ++i) {
         Object* prototype = machine.newObject();

@@ -149,6 +149,8 @@ void Interpreter::runBlock(std::span<const std::uint8_t> code, ClipObject* clip)
     act.self = Value(static_cast<Object*>(clip));
     // The four global registers start empty in every block.
     if (outermost) std::fill(globalRegisters_.begin(), globalRegisters_.end(), Value());
+    // One left by a conversion outside any block's action is dropped.
+    if (outermost && m_.throwPending()) m_.takePendingThrow();
     act.registers = &globalRegisters_;
     // A block run from outside any script sees what the blocks before it left
     // on the stack; one nested in a script sees only its own values.
@@ -1333,6 +1335,8 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         default:
             break;  // unknown records are skipped, as the reference player does
         }
+        if (m_.throwPending()) [[unlikely]]
+            throw ScriptThrow{m_.takePendingThrow()};
         pos = next;
     }
     return pos;

@@ -505,9 +505,27 @@ std::int32_t Machine::toInt32(const Value& value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(m));
 }
 
+// Conversions look their methods up without asking __resolve.
+Value Machine::conversionMethod(Object* object, std::string_view name) {
+    Value method;
+    try {
+        lookup(object, NameKey(version_, name), name, method);
+    } catch (ScriptThrow& thrown) {
+        if (!pendingThrow_) pendingThrow_ = std::move(thrown.value);
+        return {};
+    }
+    return method;
+}
+
+Value Machine::takePendingThrow() {
+    Value thrown = std::move(*pendingThrow_);
+    pendingThrow_.reset();
+    return thrown;
+}
+
 bool Machine::hasPrimitiveMethod(Object* object) {
     for (const char* name : {"toString", "valueOf"}) {
-        Value method = get(object, name);
+        Value method = conversionMethod(object, name);
         if (method.isObject() && method.object()->asFunction()) return true;
     }
     return false;
@@ -523,7 +541,7 @@ Value Machine::toPrimitive(const Value& value, Hint hint) {
     if (hint == Hint::String) std::swap(order[0], order[1]);
     bool called = false;
     for (const char* name : order) {
-        Value method = get(object, name);
+        Value method = conversionMethod(object, name);
         if (!method.isObject() || !method.object()->asFunction()) continue;
         called = true;
         Value result = call(method, value, {});

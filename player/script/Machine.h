@@ -15,6 +15,7 @@
 #include <functional>
 #include <unordered_map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -199,11 +200,18 @@ public:
     void registerClass(std::string_view symbol, Object* constructor);
     Object* registeredClass(std::string_view symbol) const;
 
+    // A throw from a getter a conversion asked for its method: the conversion
+    // goes on without the method and the action finishes (a trace still
+    // writes its line), then the interpreter throws it.
+    bool throwPending() const { return pendingThrow_.has_value(); }
+    Value takePendingThrow();
+
     // The interpreter's state (Interpreter.h); for the script functions it runs.
     class Interpreter& interpreter() { return *interpreter_; }
 
 private:
     bool hasPrimitiveMethod(Object* object);
+    Value conversionMethod(Object* object, std::string_view name);
     // A getter, setter or watcher that runs into its own property again (a
     // setter setting what it guards, two setters setting each other's) is
     // called again up to this many times at once; deeper, the property is
@@ -233,6 +241,7 @@ private:
     int recursionLimit_ = kDefaultRecursionLimit;
     std::unordered_map<std::string, Object*> registeredClasses_;
     std::unique_ptr<class Interpreter> interpreter_;
+    std::optional<Value> pendingThrow_;
 };
 
 }  // namespace player::script

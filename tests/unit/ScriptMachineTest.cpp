@@ -348,6 +348,20 @@ std::vector<Case> objectCases() {
              .push({1}).push({"names"}).getVariable().push({"o"}).getVariable().push({3, "ASSetPropFlags"}).callFunction().pop()
              .push({"b", 1}).push({"o"}).getVariable().push({"isPropertyEnumerable"}).callMethod().trace(),
          "true\nfalse\ntrue\nfalse\n"},
+        {"conversions ask no __resolve; a getter's throw waits until the trace is written", 7,
+         Code()
+             .push({"o"}).push({0, "Object"}).newObject().setVariable()
+             .push({"o"}).getVariable().push({"__proto__"}).push({Undefined{}}).setMember()
+             .push({"o"}).getVariable().push({"__resolve"})
+             .function("", {"n"}, Code().push({"resolved "}).push({"n"}).getVariable().op(0x47).trace())
+             .setMember()
+             .push({"o"}).getVariable().trace()
+             .push({"p"}).push({0, "Object"}).newObject().setVariable()
+             .push({Null{}}).function("", {}, Code().push({"boom"}).op(0x2A))
+             .push({"toString", 3}).push({"p"}).getVariable().push({"addProperty"}).callMethod().pop()
+             .tryCatch(Code().push({"p"}).getVariable().trace(), "e",
+                       Code().push({"caught "}).push({"e"}).getVariable().op(0x47).trace(), nullptr),
+         "[type Object]\n[type Object]\ncaught boom\n"},
         {"try, catch and finally; a throw from a called function", 7,
          Code()
              .function("boom", {}, Code().push({"from boom"}).op(0x2A))

@@ -22,11 +22,12 @@ struct Slot {
 };
 using State = std::map<int, Slot>;
 
+// A move never renames: the name is the placing tag's.
 void accumulate(format::PlaceObject& into, const format::PlaceObject& from) {
     if (from.matrix) into.matrix = from.matrix;
     if (from.colorTransform) into.colorTransform = from.colorTransform;
     if (from.ratio) into.ratio = from.ratio;
-    if (from.name) into.name = from.name;
+    if (from.name && !from.move) into.name = from.name;
     if (from.clipDepth) into.clipDepth = from.clipDepth;
     if (from.blendMode) into.blendMode = from.blendMode;
     if (from.cacheAsBitmap) into.cacheAsBitmap = from.cacheAsBitmap;
@@ -71,6 +72,15 @@ void applyFields(DisplayObject& object, const format::PlaceObject& fields) {
 }
 
 bool isLeaf(CharacterKind kind) { return kind != CharacterKind::Sprite && kind != CharacterKind::Button; }
+
+// A rewind keeps a sprite the timeline placed at a depth where the target
+// frame places a sprite with the same ratio, whichever tag placed either:
+// the ratio tells a timeline's sprite instances apart, not the tag.
+bool keptByRatio(const Context& context, const DisplayObject& live, const Slot& slot) {
+    return live.kind() == CharacterKind::Sprite && live.origin.fromTimeline() &&
+           placeableKind(context.movie, slot.character) == CharacterKind::Sprite &&
+           live.ratio == slot.fields.ratio.value_or(0);
+}
 
 // What a placed instance keeps when the timeline replaces its character.
 void carryOver(DisplayObject& to, const DisplayObject& from) {
@@ -236,7 +246,16 @@ void MovieClip::applyFrames(int target) {
         const bool cleared = rebuild && child->madeByScript && depth >= 0 && depth < kScriptDepthBase;
         if (!child->origin.fromTimeline() && !cleared) continue;
         const auto slot = state.find(depth);
-        if (slot == state.end() || slot->second.origin != child->origin) gone.push_back(depth);
+        if (slot == state.end()) {
+            gone.push_back(depth);
+        } else if (slot->second.origin != child->origin) {
+            if (rebuild && keptByRatio(context(), *child, slot->second)) {
+                child->origin = slot->second.origin;
+                slot->second.fields.name.reset();
+            } else {
+                gone.push_back(depth);
+            }
+        }
     }
     for (int depth : gone) removeAt(depth, /*byTimeline=*/true);
 
@@ -244,7 +263,8 @@ void MovieClip::applyFrames(int target) {
     for (const auto& [depth, slot] : state) {
         DisplayObject* live = children_.at(depth);
         if (live && !live->origin.fromTimeline()) continue;  // a script's instance keeps its depth
-        if (live && live->character == slot.character) {
+        // A sprite stays itself when a move gives its depth another character.
+        if (live && (live->character == slot.character || live->kind() == CharacterKind::Sprite)) {
             applyFields(*live, slot.fields);
             continue;
         }

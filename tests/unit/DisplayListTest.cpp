@@ -152,6 +152,52 @@ TEST(Goto, BackwardKeepsPersistingInstancesAndRestoresTheirPlacement) {
     EXPECT_EQ(p.host.events, (std::vector<std::string>{"removing 11", "placed 11", "frame 0:1"}));
 }
 
+format::PlaceObject withRatio(format::PlaceObject tag, std::uint16_t ratio) {
+    tag.ratio = ratio;
+    return tag;
+}
+
+TEST(Goto, BackwardKeepsASpriteOfTheSameRatioWhicheverTagPlacedIt) {
+    // Both depths are emptied in frame 2 and get other sprites in frame 3:
+    // at depth 1 one of ratio 0, the ratio frame 1's has by default; at
+    // depth 2 one of another ratio.
+    auto m = withShapes(timeline({{named(place(1, 20, 5, 5), "a"), named(place(2, 20), "b")},
+                                  {removeAt(1), removeAt(2)},
+                                  {named(withRatio(place(1, 21, 60, 60), 0), "c"),
+                                   named(withRatio(place(2, 20), 7), "d")}}));
+    m.dictionary.emplace(20, sprite(timeline({{}})));
+    m.dictionary.emplace(21, sprite(timeline({{}})));
+    Player p(std::move(m));
+    for (int i = 0; i < 3; ++i) p.player.advanceFrame();
+    DisplayObject* kept = p.root().children().at(1);
+    p.root().stop();
+    p.root().gotoFrame(1);
+    // The kept sprite is moved as frame 1 places its depth, and keeps its
+    // own character and name.
+    EXPECT_EQ(p.list(), "1:21@5,5'c' 2:20@0,0'b'");
+    EXPECT_EQ(p.root().children().at(1), kept);
+    p.root().gotoFrame(3);
+    p.root().gotoFrame(2);
+    EXPECT_EQ(p.list(), "");
+}
+
+TEST(Timeline, AMoveWithAnotherCharacterLeavesASpriteInPlaceAndNamed) {
+    format::PlaceObject replace = named(replaceWith(1, 21), "b");
+    replace.matrix = format::Matrix{1, 0, 0, 1, 30, 0};
+    auto m = withShapes(timeline({{named(place(1, 20), "a")}, {replace}}));
+    m.dictionary.emplace(20, sprite(timeline({{}})));
+    m.dictionary.emplace(21, sprite(timeline({{}})));
+    Player p(std::move(m));
+    p.player.advanceFrame();
+    DisplayObject* sprite = p.root().children().at(1);
+    p.player.advanceFrame();
+    EXPECT_EQ(p.list(), "1:20@30,0'a'");
+    EXPECT_EQ(p.root().children().at(1), sprite);
+    p.root().gotoFrame(1);
+    EXPECT_EQ(p.list(), "1:20@0,0'a'");
+    EXPECT_EQ(p.root().children().at(1), sprite);
+}
+
 TEST(Goto, ForwardEntersOnlyTheTargetAndSkipsWhatCameAndWentBetween) {
     Player p(withShapes(timeline({{place(1, 10)}, {place(2, 11), moveTo(1, 9, 9)}, {removeAt(2)}, {}})));
     p.player.advanceFrame();

@@ -35,7 +35,8 @@ public:
     // Timeline actions. Frames are 1-based; a frame beyond the end is clamped
     // by the display list.
     virtual void gotoFrame(int frame, bool play) = 0;
-    virtual bool gotoLabel(std::string_view label, bool play) = 0;
+    // bias: frames added to the label's (a scene's start, for a label in it).
+    virtual bool gotoLabel(std::string_view label, bool play, int bias) = 0;
     virtual void play() = 0;
     virtual void stop() = 0;
     virtual void nextFrame() = 0;

@@ -345,7 +345,7 @@ Object* Interpreter::specialTarget(Activation& act, std::string_view key, bool& 
     return nullptr;
 }
 
-Value Interpreter::lookupName(Activation& act, std::string_view name, bool& found) {
+Value Interpreter::lookupName(Activation& act, std::string_view name, bool& found, bool withGlobal) {
     found = true;
     const NameKey key(m_.version(), name);
     if (key.view() == "this") {
@@ -377,7 +377,7 @@ Value Interpreter::lookupName(Activation& act, std::string_view name, bool& foun
     Object* special = specialTarget(act, key, isSpecial);
     if (isSpecial) return orUndefined(special);
     Value out;
-    if (m_.lookup(m_.global(), key, name, out)) return out;
+    if (withGlobal && m_.lookup(m_.global(), key, name, out)) return out;
     found = false;
     return {};
 }
@@ -469,7 +469,7 @@ Object* Interpreter::targetFromPath(Activation& act, std::string_view path) {
                 at = special;
             } else if (first) {
                 bool found;
-                Value v = lookupName(act, part, found);
+                Value v = lookupName(act, part, found, /*withGlobal=*/false);
                 at = v.asObject();
             } else {
                 at = m_.get(Value(at), part).asObject();
@@ -711,7 +711,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         case action::GotoLabel: {
             PayloadReader r(a.payload);
             std::string_view label = r.string();
-            if (auto* c = asClip(timeline(act))) c->gotoLabel(label, false);
+            if (auto* c = asClip(timeline(act))) c->gotoLabel(label, false, 0);
             break;
         }
         case action::GotoFrame2: {
@@ -939,7 +939,10 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         case action::GetVariable: {
             Value name = pop(act);
             std::string converted;
-            push(getVariable(act, nameOf(name, converted)));
+            Value value = getVariable(act, nameOf(name, converted));
+            // Before version 5 a clip is no value a variable can give.
+            if (m_.version() < 5 && asClip(value.asObject())) value = Value();
+            push(std::move(value));
             break;
         }
         case action::SetVariable: {
@@ -1420,17 +1423,22 @@ void Interpreter::setTarget(Activation& act, std::string_view path) {
         act.target = act.original;
         return;
     }
+    // A path is the block's clip's, not the target's of an earlier setTarget.
+    act.target = act.original;
     Object* target = targetFromPath(act, path);
     // A target that is not there: timeline actions go nowhere until reset,
-    // or (version 6 and before) to the block's own clip.
-    if (!target && m_.version() <= 6) target = act.original;
+    // or (version 6 and before) to the root, wherever the block runs.
+    if (!target && m_.version() <= 6) target = m_.host().root();
     act.target = target;
 }
 
 void Interpreter::gotoFrameValue(Activation& act, const Value& frame, int bias, bool play) {
     Object* clip = timeline(act);
-    if (frame.isString()) {
-        std::string_view text = frame.string();
+    // Only a number is a frame number as it is; anything else is read as
+    // text, a frame number or a label ("undefined" and "false" are labels).
+    if (!frame.isNumber() && !frame.isObject()) {
+        const std::string label = m_.toString(frame);
+        std::string_view text = label;
         std::size_t colon = text.rfind(':');
         if (colon != std::string_view::npos) {
             clip = targetFromPath(act, text.substr(0, colon));
@@ -1442,7 +1450,7 @@ void Interpreter::gotoFrameValue(Activation& act, const Value& frame, int bias, 
         if (std::isfinite(n))
             c->gotoFrame(clampedInt(n) + bias, play);
         else
-            c->gotoLabel(text, play);
+            c->gotoLabel(text, play, bias);
         return;
     }
     auto* c = asClip(clip);

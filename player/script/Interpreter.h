@@ -108,7 +108,9 @@ private:
     Value* registerSlot(Activation& act, unsigned reg);
     // The block's own clip has left the display list since the block began.
     static bool originalRemoved(const Activation& act) { return act.originalLive && act.original->detached(); }
-    Value lookupName(Activation& act, std::string_view name, bool& found);
+    // withGlobal: whether _global's own variables count (a target path's
+    // first name never reaches them).
+    Value lookupName(Activation& act, std::string_view name, bool& found, bool withGlobal = true);
     bool resolvePath(Activation& act, std::string_view path, Object*& owner, std::string_view& name, bool forSet);
     Object* targetFromPath(Activation& act, std::string_view path);
     Object* specialTarget(Activation& act, std::string_view key, bool& isSpecial);

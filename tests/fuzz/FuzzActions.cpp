@@ -18,7 +18,7 @@ public:
     ClipObject* childClip(std::string_view) override { return nullptr; }
     std::string path(bool slash) override { return slash ? "/" : "_level0"; }
     void gotoFrame(int, bool) override {}
-    bool gotoLabel(std::string_view, bool) override { return false; }
+    bool gotoLabel(std::string_view, bool, int) override { return false; }
     void play() override {}
     void stop() override {}
     void nextFrame() override {}

@@ -51,8 +51,8 @@ public:
         for (auto& [name, child] : children) marker.mark(child);
     }
     void gotoFrame(int frame, bool play) override { log.push_back("goto " + std::to_string(frame) + (play ? " play" : "")); }
-    bool gotoLabel(std::string_view label, bool) override {
-        log.push_back("label " + std::string(label));
+    bool gotoLabel(std::string_view label, bool play, int bias) override {
+        log.push_back("label " + std::string(label) + (bias ? " +" + std::to_string(bias) : "") + (play ? " play" : ""));
         return true;
     }
     void play() override { log.push_back("play"); }
@@ -478,6 +478,23 @@ TEST(ScriptMachine, TimelineActionsReachTheClip) {
     EXPECT_EQ(movie.root->log, (std::vector<std::string>{"goto 5", "play", "label end"}));
     EXPECT_EQ(movie.child->log, (std::vector<std::string>{"goto 7 play"}));
     EXPECT_EQ(movie.host.lines, (std::vector<std::string>{"url http://x _blank"}));
+}
+
+// gotoFrame2 takes only a number as a frame number as it is; anything else
+// reads as text, so undefined and false name labels. A scene's bias moves a
+// label's frame as it moves a number's.
+TEST(ScriptMachine, GotoFrame2ReadsOtherValuesAsText) {
+    Movie movie(7);
+    Code code = Code()
+                    .push({Undefined{}}).record(0x9F, {0})
+                    .push({false}).record(0x9F, {0})
+                    .push({"SomeFrame"}).record(0x9F, {3, 13, 0})
+                    .push({3}).record(0x9F, {2, 13, 0})
+                    .push({"4"}).record(0x9F, {0})
+                    .push({4.5}).record(0x9F, {0});
+    movie.run(code);
+    EXPECT_EQ(movie.root->log,
+              (std::vector<std::string>{"label undefined", "label false", "label SomeFrame +13 play", "goto 16", "goto 4"}));
 }
 
 // Runaway and damaged code ends its block; the next block runs as usual.

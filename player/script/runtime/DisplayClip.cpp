@@ -64,11 +64,11 @@ bool scriptable(display::CharacterKind kind) {
 }
 
 DisplayClip::DisplayClip(Runtime& runtime, display::DisplayObject& object, Object* prototype)
-    : ClipObject(prototype), runtime_(runtime), object_(&object) {}
+    : ClipObject(prototype), runtime_(runtime), object_(&object), bornPath_(path(false)) {}
 
 DisplayClip* DisplayClip::successor() {
-    if (object_ || lastPath_.empty()) return nullptr;
-    auto* live = dynamic_cast<DisplayClip*>(runtime_.machine().resolveTarget(runtime_.root(), lastPath_));
+    if (object_ || bornPath_.empty()) return nullptr;
+    auto* live = dynamic_cast<DisplayClip*>(runtime_.machine().resolveTarget(runtime_.root(), bornPath_));
     return live && live != this && live->object_ ? live : nullptr;
 }
 
@@ -135,12 +135,12 @@ void DisplayClip::gotoFrame(int frame, bool play) {
     runtime_.settle();
 }
 
-bool DisplayClip::gotoLabel(std::string_view label, bool play) {
+bool DisplayClip::gotoLabel(std::string_view label, bool play, int bias) {
     display::MovieClip* clip = movieClip();
     if (!clip) return false;
     const int frame = display::frameOfLabel(clip->timeline(), label);
     if (frame == 0) return false;
-    gotoFrame(frame, play);
+    gotoFrame(frame + bias, play);
     return true;
 }
 
@@ -200,8 +200,9 @@ bool DisplayClip::specialsAreOwn() const {
 
 bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out) {
     if (name.empty()) return false;
-    if (DisplayClip* live = successor()) {
-        out = machine.get(live, name);
+    if (!object_) {
+        DisplayClip* live = successor();
+        out = live ? machine.get(live, name) : Value();
         return true;
     }
     if (name[0] != '_') {

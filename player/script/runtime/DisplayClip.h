@@ -29,12 +29,11 @@ public:
     display::DisplayObject* displayObject() override { return object_; }
     // nullptr for anything but a live movie clip.
     display::MovieClip* movieClip();
-    // Before the instance leaves the display list: its path is kept, since a
-    // reference to a removed clip reaches a clip that later takes its path.
-    void detach() {
-        lastPath_ = path(false);
-        object_ = nullptr;
-    }
+    // When the instance leaves the display list. A reference to a removed
+    // clip reaches the clip that later takes the path this one was made at
+    // (a rename since does not count), and nothing else: while there is no
+    // such clip, every property of the reference reads as undefined.
+    void detach() { object_ = nullptr; }
     bool detached() const override { return object_ == nullptr; }
     std::string_view typeOf() const override;
 
@@ -43,7 +42,7 @@ public:
     std::string path(bool slashForm) override;
 
     void gotoFrame(int frame, bool play) override;
-    bool gotoLabel(std::string_view label, bool play) override;
+    bool gotoLabel(std::string_view label, bool play, int bias) override;
     void play() override;
     void stop() override;
     void nextFrame() override;
@@ -79,7 +78,7 @@ private:
 
     Runtime& runtime_;
     display::DisplayObject* object_;
-    std::string lastPath_;
+    std::string bornPath_;
     std::string dropTarget_;
 };
 

@@ -33,7 +33,7 @@ void gotoFrame(Machine& machine, const Value& self, Arguments args, bool play) {
             if (!clip) return;
             text = text.substr(colon + 1);
         }
-        if (clip->gotoLabel(text, play)) return;
+        if (clip->gotoLabel(text, play, 0)) return;
         const double n = machine.toNumber(Value(text));
         if (std::isfinite(n)) clip->gotoFrame(clampedInt(n), play);
         return;

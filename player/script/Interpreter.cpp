@@ -330,6 +330,13 @@ Object* Interpreter::timeline(Activation& act) {
     return m_.host().root();
 }
 
+// Whose names a path or variable starts from: the target's, or the block's
+// own clip's while the target is one that is not there.
+Object* Interpreter::namesClip(Activation& act) {
+    if (Object* target = timeline(act)) return target;
+    return act.originalLive && !act.original->detached() ? act.original : nullptr;
+}
+
 // The names below are their own keys in every version (no capital letters).
 Object* Interpreter::specialTarget(Activation& act, std::string_view key, bool& isSpecial) {
     isSpecial = true;
@@ -367,7 +374,7 @@ Value Interpreter::lookupName(Activation& act, std::string_view name, bool& foun
         !(act.callee->version2 && (act.callee->flags & preload::SuppressSuper)))
         return Value(superObject(act));
     for (const Scope* s = act.scope.get(); s; s = s->next.get()) {
-        Object* object = s->timeline ? timeline(act) : s->object;
+        Object* object = s->timeline ? namesClip(act) : s->object;
         if (!object) continue;
         Value out;
         if (m_.lookup(object, key, name, out)) return out;
@@ -434,7 +441,7 @@ bool Interpreter::resolvePath(Activation& act, std::string_view path, Object*& o
 
 Object* Interpreter::targetFromPath(Activation& act, std::string_view path) {
     if (path.empty()) return timeline(act);
-    Object* at = timeline(act);
+    Object* at = namesClip(act);
     std::size_t i = 0;
     if (path[0] == '/') {
         at = m_.host().root();

@@ -111,6 +111,7 @@ private:
     // withGlobal: whether _global's own variables count (a target path's
     // first name never reaches them).
     Value lookupName(Activation& act, std::string_view name, bool& found, bool withGlobal = true);
+    Object* namesClip(Activation& act);
     bool resolvePath(Activation& act, std::string_view path, Object*& owner, std::string_view& name, bool forSet);
     Object* targetFromPath(Activation& act, std::string_view path);
     Object* specialTarget(Activation& act, std::string_view key, bool& isSpecial);

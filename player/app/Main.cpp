@@ -14,7 +14,7 @@
 #include "player/app/SystemPlatform.h"
 #include "player/display/MoviePlayer.h"
 #include "player/format/Movie.h"
-#include "player/script/runtime/Runtime.h"
+#include "player/runtime/Runtime.h"
 #include "winkit/TextConversion.h"
 
 #include <windows.h>

@@ -4,7 +4,7 @@
 
 #include "ScriptClassFixture.h"
 
-#include "player/script/stage/FilterConversion.h"
+#include "player/runtime/FilterConversion.h"
 
 #include <cmath>
 

@@ -15,7 +15,7 @@
 
 #include "DisplayFixtures.h"
 #include "player/format/Movie.h"
-#include "player/script/runtime/Runtime.h"
+#include "player/runtime/Runtime.h"
 #include "rig/Environment.h"
 
 namespace {

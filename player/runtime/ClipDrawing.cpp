@@ -3,8 +3,8 @@
 // drawing (positions in pixels of the clip's space).
 
 #include "player/display/Drawing.h"
-#include "player/script/stage/Natives.h"
-#include "player/script/stage/StageScripts.h"
+#include "player/runtime/Natives.h"
+#include "player/runtime/StageScripts.h"
 
 #include <algorithm>
 #include <cmath>

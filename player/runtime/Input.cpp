@@ -1,9 +1,9 @@
 // Key, Mouse and Stage: objects with listeners (AsBroadcaster's methods and
 // list) that read the window's state.
 
-#include "player/script/runtime/Runtime.h"
-#include "player/script/stage/Natives.h"
-#include "player/script/stage/StageScripts.h"
+#include "player/runtime/Runtime.h"
+#include "player/runtime/Natives.h"
+#include "player/runtime/StageScripts.h"
 
 namespace player::script::stage {
 

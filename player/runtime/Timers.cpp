@@ -1,8 +1,8 @@
 // setInterval, clearInterval, setTimeout and clearTimeout on the movie's
 // clock.
 
-#include "player/script/stage/Natives.h"
-#include "player/script/stage/StageScripts.h"
+#include "player/runtime/Natives.h"
+#include "player/runtime/StageScripts.h"
 
 namespace player::script::stage {
 

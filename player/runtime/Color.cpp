@@ -1,9 +1,9 @@
 // Color: a clip's colour transform read and written by a script, through the
 // clip it was made for (a clip or a target path, found again at each call).
 
-#include "player/script/runtime/Runtime.h"
-#include "player/script/stage/Natives.h"
-#include "player/script/stage/StageScripts.h"
+#include "player/runtime/Runtime.h"
+#include "player/runtime/Natives.h"
+#include "player/runtime/StageScripts.h"
 
 #include <cmath>
 

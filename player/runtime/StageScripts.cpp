@@ -1,9 +1,9 @@
-#include "player/script/stage/StageScripts.h"
+#include "player/runtime/StageScripts.h"
 
 #include "player/display/Button.h"
 #include "player/display/MovieClip.h"
 #include "player/display/TextField.h"
-#include "player/script/runtime/Runtime.h"
+#include "player/runtime/Runtime.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 // background (a colour number, or null for none).
 
 #include "player/script/builtins/Geometry.h"
-#include "player/script/runtime/Runtime.h"
-#include "player/script/stage/Natives.h"
-#include "player/script/stage/StageScripts.h"
+#include "player/runtime/Runtime.h"
+#include "player/runtime/Natives.h"
+#include "player/runtime/StageScripts.h"
 
 namespace player::script::stage {
 

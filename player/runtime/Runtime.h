@@ -16,8 +16,8 @@
 #include "player/display/MoviePlayer.h"
 #include "player/display/ScriptHost.h"
 #include "player/script/Machine.h"
-#include "player/script/runtime/DisplayClip.h"
-#include "player/script/stage/StageScripts.h"
+#include "player/runtime/DisplayClip.h"
+#include "player/runtime/StageScripts.h"
 
 #include <array>
 #include <cstdint>

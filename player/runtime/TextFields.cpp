@@ -5,10 +5,10 @@
 
 #include "player/display/TextField.h"
 #include "player/display/TextLayout.h"
-#include "player/script/runtime/Depths.h"
-#include "player/script/runtime/Runtime.h"
-#include "player/script/stage/Natives.h"
-#include "player/script/stage/StageScripts.h"
+#include "player/runtime/Depths.h"
+#include "player/runtime/Runtime.h"
+#include "player/runtime/Natives.h"
+#include "player/runtime/StageScripts.h"
 #include "player/script/builtins/TextFormat.h"
 
 namespace player::script::stage {

@@ -2,8 +2,8 @@
 // Volume, pan and the channel transform keep what was set, so a script that
 // reads them back sees its own values.
 
-#include "player/script/stage/Natives.h"
-#include "player/script/stage/StageScripts.h"
+#include "player/runtime/Natives.h"
+#include "player/runtime/StageScripts.h"
 
 #include <climits>
 #include <cmath>

@@ -4,9 +4,9 @@
 
 #include "player/display/Geometry.h"
 #include "player/display/Painter.h"
-#include "player/script/runtime/Runtime.h"
-#include "player/script/stage/Natives.h"
-#include "player/script/stage/StageScripts.h"
+#include "player/runtime/Runtime.h"
+#include "player/runtime/Natives.h"
+#include "player/runtime/StageScripts.h"
 
 namespace player::script::stage {
 

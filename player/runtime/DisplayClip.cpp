@@ -1,11 +1,11 @@
-#include "player/script/runtime/DisplayClip.h"
+#include "player/runtime/DisplayClip.h"
 
 #include "player/display/Button.h"
 #include "player/display/MovieClip.h"
 #include "player/display/Properties.h"
 #include "player/display/TextField.h"
-#include "player/script/runtime/Bounds.h"
-#include "player/script/runtime/Runtime.h"
+#include "player/runtime/Bounds.h"
+#include "player/runtime/Runtime.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 // colours are a number and an alpha of 0..1. Of a bevel's two colours the
 // first is the highlight, as scripts read it.
 
-#include "player/script/stage/FilterConversion.h"
+#include "player/runtime/FilterConversion.h"
 
 #include <algorithm>
 #include <cmath>

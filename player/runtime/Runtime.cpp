@@ -1,11 +1,11 @@
-#include "player/script/runtime/Runtime.h"
+#include "player/runtime/Runtime.h"
 
 #include "player/display/Button.h"
 #include "player/display/Library.h"
 #include "player/display/MovieClip.h"
 #include "player/display/Pointer.h"
 #include "player/display/Properties.h"
-#include "player/script/runtime/Depths.h"
+#include "player/runtime/Depths.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 // MovieClip.prototype's timeline and tree methods.
 
 #include "player/display/MovieClip.h"
-#include "player/script/runtime/Depths.h"
-#include "player/script/runtime/Runtime.h"
+#include "player/runtime/Depths.h"
+#include "player/runtime/Runtime.h"
 
 #include <climits>
 #include <cmath>

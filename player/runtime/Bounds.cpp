@@ -1,4 +1,4 @@
-#include "player/script/runtime/Bounds.h"
+#include "player/runtime/Bounds.h"
 
 #include "player/display/Geometry.h"
 

@@ -3,10 +3,10 @@
 // (handed out again as copies) and drawn.
 
 #include "player/script/builtins/Filters.h"
-#include "player/script/runtime/DisplayClip.h"
-#include "player/script/stage/FilterConversion.h"
-#include "player/script/stage/Natives.h"
-#include "player/script/stage/StageScripts.h"
+#include "player/runtime/DisplayClip.h"
+#include "player/runtime/FilterConversion.h"
+#include "player/runtime/Natives.h"
+#include "player/runtime/StageScripts.h"
 
 namespace player::script::stage {
 

@@ -102,7 +102,7 @@ private:
     void push(Value value);
     double number(const Value& value);
 
-    // The clip timeline actions and unqualified variables go to (see Interpreter.cpp).
+    // The clip timeline actions and unqualified variables go to (see InterpreterNames.cpp).
     Object* timeline(Activation& act);
     std::size_t halt(Activation& act);
     Value* registerSlot(Activation& act, unsigned reg);

@@ -6,10 +6,10 @@
 
 writes OUT_FOLDER/<case>.swf, OUT_FOLDER/<case>.expected (the trace lines,
 each ended by a line feed) and OUT_FOLDER/cases.tsv (case, frames to run,
-the table it came from). A case with @pointer steps is listed in
+the table it came from). A case with @pointer or @key steps is listed in
 OUT_FOLDER/pointer.tsv instead, its steps in OUT_FOLDER/<case>.pointer, one
-a line: the root frames run before it, move/down/up, and the stage pixel
-(x y). A case is written in the table as:
+a line: the root frames run before it, then move/down/up and the stage
+pixel (x y), or key and the keysym. A case is written in the table as:
 
     @case add_numbers           the case's name: letters, digits, _
     @version 5                  the movie's SWF version (default 6)
@@ -33,6 +33,9 @@ a line: the root frames run before it, move/down/up, and the stage pixel
     @pointer move 25 25         the mouse, after the root frames so far have
     @pointer down               run: move to a stage pixel, press or release
     @pointer up 70 20           the button (where it is, or after moving)
+    @key a shift+a Return       keys pressed and released in turn, after
+                                the root frames so far (xdotool's keysym
+                                names; + joins a modifier)
     @expect                     the trace, one line each, to the next @case
     3
 
@@ -179,11 +182,19 @@ def read_cases(path):
                 raise CaseError(f"{where}: @pointer move X Y, down [X Y] or up [X Y]")
             if len(args) == 3:
                 at = (int(args[1]), int(args[2]))
-            elif case.pointer:
-                at = case.pointer[-1][2:]
+            elif any(step[1] != "key" for step in case.pointer):
+                at = [step for step in case.pointer if step[1] != "key"][-1][2:]
             else:
                 raise CaseError(f"{where}: @pointer {args[0]} needs X Y before the first move")
             case.pointer.append((len(case.root.frames), args[0]) + at)
+            case.root.stepped = True
+        elif word == "@key":
+            if len(stack) > 1:
+                raise CaseError(f"{where}: @key belongs to the root, after a @sprite's @end")
+            if not args or not all(re.fullmatch(r"[A-Za-z0-9_+]{1,64}", k) for k in args):
+                raise CaseError(f"{where}: @key KEYSYM... (xdotool's names: a, A, Return, shift+Tab)")
+            for keysym in args:
+                case.pointer.append((len(case.root.frames), "key", keysym, None))
             case.root.stepped = True
         elif word == "@end":
             if len(stack) < 2:
@@ -294,7 +305,8 @@ def main():
                                         f"{case.pointer[-1][0]} of the {frames} it runs")
                     with open(os.path.join(out, case.name + ".pointer"), "w", encoding="utf-8",
                               newline="\n") as f:
-                        f.write("".join(f"{after} {kind} {x} {y}\n" for after, kind, x, y in case.pointer))
+                        f.write("".join(f"{after} {kind} {x}\n" if y is None else f"{after} {kind} {x} {y}\n"
+                                        for after, kind, x, y in case.pointer))
                     pointer_rows.append(row)
                 else:
                     rows.append(row)

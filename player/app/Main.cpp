@@ -4,6 +4,7 @@
 // conformance corpus (see CommandLine.h).
 
 #include "player/PlayerError.h"
+#include "player/app/Clipboard.h"
 #include "player/app/CommandLine.h"
 #include "player/app/FrameClock.h"
 #include "player/app/MovieFile.h"
@@ -67,6 +68,11 @@ int play(HINSTANCE instance, int showCommand, const Options& options) {
         if (asked.kind == ProjectorCommand::Kind::FullScreen) window->setFullScreen(asked.on);
         if (asked.kind == ProjectorCommand::Kind::AllowScale) window->setAllowScale(asked.on);
     };
+    outputs.copyText = [&window](std::string_view text) {
+        if (window) copyToClipboard(window->Handle(), text);
+    };
+    outputs.pasteText = [&window] { return window ? clipboardText(window->Handle()) : std::string(); };
+    outputs.keyToggled = [](int code) { return (GetKeyState(code) & 1) != 0; };
     if (options.frames)
         outputs.clock = [&framesRun, rate] { return framesRun * 256000.0 / rate; };
     else
@@ -91,6 +97,9 @@ int play(HINSTANCE instance, int showCommand, const Options& options) {
             else
                 runtime.keyReleased(code, ascii);
         });
+        stage.setTypingHandler([&runtime](std::u32string_view typed) { runtime.charactersTyped(typed); });
+        stage.setKeyboardLostHandler([&runtime] { runtime.keysLost(); });
+        stage.setBlinkHandler([&runtime] { runtime.caretBlink(); });
         stage.setPointerHiddenCheck([&runtime] { return runtime.stage().pointerHidden(); });
         stage.play(showCommand);
         window = nullptr;

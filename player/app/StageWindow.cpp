@@ -13,6 +13,7 @@ namespace player::app {
 namespace {
 
 constexpr wchar_t kClassName[] = L"JatekokPlayer";
+constexpr UINT_PTR kCaretTimer = 1;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 
 [[noreturn]] void throwWindowFailed(const char* what) {
@@ -56,6 +57,7 @@ StageWindow::StageWindow(HINSTANCE instance, display::MoviePlayer& player, std::
                      frame.bottom - frame.top, nullptr, instance))
         throwWindowFailed("creation failed");
     fitClientToStage();
+    SetTimer(Handle(), kCaretTimer, GetCaretBlinkTime(), nullptr);
 }
 
 // AdjustWindowRect guesses the frame; the window's own measure settles it
@@ -93,6 +95,20 @@ void StageWindow::play(int showCommand) {
                 return;
             }
             TranslateMessage(&message);
+            // A key press reaches the movie with what it typed: the characters
+            // TranslateMessage has just queued for it.
+            if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
+                pressTyped_.clear();
+                MSG typed;
+                while (PeekMessageW(&typed, message.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+                    const char32_t unit = char32_t(typed.wParam);
+                    if (unit >= 0xDC00 && unit < 0xE000 && !pressTyped_.empty() && pressTyped_.back() >= 0xD800 &&
+                        pressTyped_.back() < 0xDC00)
+                        pressTyped_.back() = 0x10000 + ((pressTyped_.back() - 0xD800) << 10) + (unit - 0xDC00);
+                    else
+                        pressTyped_ += unit;
+                }
+            }
             DispatchMessageW(&message);
         }
         quitIfAsked();
@@ -171,9 +187,24 @@ LRESULT StageWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        key(message == WM_KEYDOWN || message == WM_SYSKEYDOWN, wParam, lParam);
+        key(message == WM_KEYDOWN || message == WM_SYSKEYDOWN, wParam);
         // Alt and F10 keep their meaning for the window (its menu, Alt+F4).
         if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) return DefaultHandler(message, wParam, lParam);
+        return 0;
+    case WM_CHAR: {
+        // Characters that came on their own (an input method's).
+        const char32_t c = char32_t(wParam);
+        typed(std::u32string_view(&c, 1));
+        return 0;
+    }
+    case WM_KILLFOCUS:
+        if (keyboardLost_) keyboardLost_();
+        return 0;
+    case WM_TIMER:
+        if (wParam == kCaretTimer && blinkHandler_) {
+            blinkHandler_();
+            dirty_ = true;
+        }
         return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefaultHandler(message, wParam, lParam);
@@ -209,16 +240,18 @@ void StageWindow::pointer(UINT message, LPARAM lParam) {
     updateCursor();
 }
 
-// The character comes from the keyboard's layout and the keys held now (the
-// window's WM_CHAR would come only after this key's scripts ran).
-void StageWindow::key(bool down, WPARAM virtualKey, LPARAM lParam) {
-    if (!keyHandler_) return;
-    int ascii = 0;
-    BYTE keys[256];
-    WCHAR typed[4];
-    const UINT scan = (lParam >> 16) & 0xFF;
-    if (GetKeyboardState(keys) && ToUnicode(UINT(virtualKey), scan, keys, typed, 4, 0) == 1) ascii = typed[0];
-    keyHandler_(down, int(virtualKey), ascii);
+void StageWindow::key(bool down, WPARAM virtualKey) {
+    const std::size_t code = virtualKey & 0xFF;
+    if (down) typedBy_[code] = pressTyped_.empty() ? 0 : pressTyped_.front();
+    const std::u32string characters = down ? std::move(pressTyped_) : std::u32string();
+    pressTyped_.clear();
+    if (keyHandler_) keyHandler_(down, int(virtualKey), int(typedBy_[code]));
+    if (!characters.empty()) typed(characters);
+    dirty_ = true;
+}
+
+void StageWindow::typed(std::u32string_view characters) {
+    if (typingHandler_) typingHandler_(characters);
     dirty_ = true;
 }
 

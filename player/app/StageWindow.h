@@ -11,10 +11,12 @@
 
 #include <windows.h>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace player::app {
@@ -37,6 +39,13 @@ public:
     // character the key types (0 for none).
     using KeyHandler = std::function<void(bool down, int code, int ascii)>;
     void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
+    // The characters a key press typed, through the keyboard's layout (dead
+    // keys and Alt codes composed), told after the key itself.
+    void setTypingHandler(std::function<void(std::u32string_view typed)> handler) { typingHandler_ = std::move(handler); }
+    // The window lost the keyboard to another.
+    void setKeyboardLostHandler(std::function<void()> handler) { keyboardLost_ = std::move(handler); }
+    // Called at the system's caret blink rate.
+    void setBlinkHandler(std::function<void()> handler) { blinkHandler_ = std::move(handler); }
     // Asked whenever the cursor is set: true hides it over the stage.
     void setPointerHiddenCheck(std::function<bool()> check) { pointerHidden_ = std::move(check); }
     // The movie's fscommands: the whole screen without a frame, and whether
@@ -52,7 +61,8 @@ private:
     void paint();
     void pointer(UINT message, LPARAM lParam);
     void pointerLeft();
-    void key(bool down, WPARAM virtualKey, LPARAM lParam);
+    void key(bool down, WPARAM virtualKey);
+    void typed(std::u32string_view characters);
     HCURSOR cursor() const;
     void updateCursor();
     SIZE clientSize() const;
@@ -68,6 +78,13 @@ private:
     std::exception_ptr failure_;
     std::function<bool()> quitCheck_;
     KeyHandler keyHandler_;
+    std::function<void(std::u32string_view)> typingHandler_;
+    std::function<void()> keyboardLost_, blinkHandler_;
+    // What the key press being handled typed (taken from the queue before
+    // the key reaches the movie), and what each key typed when last pressed,
+    // for its release.
+    std::u32string pressTyped_;
+    std::array<char32_t, 256> typedBy_{};
     std::function<bool()> pointerHidden_;
     bool allowScale_ = true;
     bool fullScreen_ = false;

@@ -131,6 +131,20 @@ std::wstring systemFontFace(const std::wstring& name) {
 namespace {
 
 constexpr std::size_t kTextsKept = 16;
+constexpr int kGutter = 2;  // pixels the field keeps clear inside its box
+
+winkit::Font requestFont(const display::TextRequest& request) {
+    const winkit::Encoding encoding = request.utf8 ? winkit::Encoding::Utf8 : winkit::Encoding::Ansi;
+    const std::wstring face = systemFontFace(winkit::Widen(request.font, encoding));
+    LOGFONTW logFont{};
+    logFont.lfHeight = -std::max(1L, std::lround(request.size));
+    logFont.lfWeight = request.bold ? FW_BOLD : FW_NORMAL;
+    logFont.lfItalic = request.italic;
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    logFont.lfQuality = ANTIALIASED_QUALITY;  // grey coverage, which becomes the text's alpha
+    face.copy(logFont.lfFaceName, LF_FACESIZE - 1);
+    return winkit::Font(CreateFontIndirectW(&logFont));
+}
 
 // Everything a request's picture depends on, as one string.
 std::string textKey(const display::TextRequest& r) {
@@ -166,15 +180,7 @@ std::optional<display::Image> SystemPlatform::typeset(const display::TextRequest
     if (!canvas) return std::nullopt;
 
     const winkit::Encoding encoding = request.utf8 ? winkit::Encoding::Utf8 : winkit::Encoding::Ansi;
-    const std::wstring face = systemFontFace(winkit::Widen(request.font, encoding));
-    LOGFONTW logFont{};
-    logFont.lfHeight = -std::max(1L, std::lround(request.size));
-    logFont.lfWeight = request.bold ? FW_BOLD : FW_NORMAL;
-    logFont.lfItalic = request.italic;
-    logFont.lfCharSet = DEFAULT_CHARSET;
-    logFont.lfQuality = ANTIALIASED_QUALITY;  // grey coverage, which becomes the text's alpha
-    face.copy(logFont.lfFaceName, LF_FACESIZE - 1);
-    const winkit::Font font(CreateFontIndirectW(&logFont));
+    const winkit::Font font = requestFont(request);
     if (!font) return std::nullopt;
 
     // White on black: the brightness of each pixel is how much text covers it.
@@ -185,7 +191,6 @@ std::optional<display::Image> SystemPlatform::typeset(const display::TextRequest
     SetBkMode(canvas.dc(), TRANSPARENT);
     // The field's two-pixel gutter, then its margins; the indent moves the first line only,
     // which GDI cannot do, so it moves them all.
-    constexpr int kGutter = 2;
     RECT box{kGutter + static_cast<int>(std::lround(request.leftMargin + request.indent)), kGutter,
              width - kGutter - static_cast<int>(std::lround(request.rightMargin)), height - kGutter};
     UINT format = DT_NOPREFIX | DT_EXPANDTABS | DT_NOCLIP;
@@ -214,6 +219,74 @@ std::optional<display::Image> SystemPlatform::typeset(const display::TextRequest
             packRgba((c.red * alpha + 127) / 255, (c.green * alpha + 127) / 255, (c.blue * alpha + 127) / 255, alpha);
     }
     return image;
+}
+
+// The lines DrawText makes of the text (broken at line ends and, with word
+// wrap, after the last space that fits), each aligned as it draws them.
+std::vector<display::TextStop> SystemPlatform::textStops(const display::TextRequest& request) {
+    const winkit::Encoding encoding = request.utf8 ? winkit::Encoding::Utf8 : winkit::Encoding::Ansi;
+    const std::wstring text = winkit::Widen(request.text, encoding);
+    const winkit::MemoryDc dc(CreateCompatibleDC(nullptr));
+    const winkit::Font font = requestFont(request);
+    if (!dc || !font) return {};
+    const winkit::SelectObjectGuard selected(dc.get(), font.get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.get(), &metrics);
+    const double lineHeight = metrics.tmHeight;
+    const double left = kGutter + std::lround(request.leftMargin + request.indent);
+    const double right = request.width - kGutter - std::lround(request.rightMargin);
+    const bool lines = request.multiline || request.wordWrap;
+    const auto widthOf = [&](std::size_t from, std::size_t to) {
+        SIZE size{};
+        if (to > from) GetTextExtentPoint32W(dc.get(), text.data() + from, int(to - from), &size);
+        return double(size.cx);
+    };
+
+    // One stop per UTF-16 unit first; a surrogate pair's second unit is dropped after.
+    std::vector<display::TextStop> stops(text.size() + 1);
+    double top = kGutter;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = start;
+        while (end < text.size() && !(lines && (text[end] == L'\r' || text[end] == L'\n'))) ++end;
+        // Word wrap: the longest run up to a space that fits, or one character at least.
+        std::size_t cut = end;
+        if (request.wordWrap && widthOf(start, end) > right - left) {
+            std::size_t space = std::wstring::npos;
+            for (std::size_t i = start; i < end; ++i)
+                if (text[i] == L' ' && widthOf(start, i) <= right - left) space = i;
+            if (space != std::wstring::npos) {
+                cut = space + 1;
+            } else {
+                cut = start + 1;
+                while (cut < end && widthOf(start, cut + 1) <= right - left) ++cut;
+            }
+        }
+        const double width = widthOf(start, cut);
+        double x = left;
+        if (request.align == format::TextAlign::Right) x = right - width;
+        if (request.align == format::TextAlign::Center) x = left + (right - left - width) / 2;
+        for (std::size_t i = start; i <= cut && i <= text.size(); ++i) stops[i] = {x + widthOf(start, i), top, lineHeight};
+        if (cut < end) {
+            start = cut;
+        } else {
+            if (end >= text.size()) break;
+            start = end + (text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n' ? 2 : 1);
+            if (end + 1 < stops.size() && start > end + 1) stops[end + 1] = stops[end];
+        }
+        top += lineHeight;
+        if (start == text.size()) {
+            stops[start] = {left, top, lineHeight};
+            break;
+        }
+    }
+    std::vector<display::TextStop> points;
+    points.reserve(stops.size());
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        points.push_back(stops[i]);
+        if (i + 1 < text.size() && text[i] >= 0xD800 && text[i] < 0xDC00) ++i;
+    }
+    return points;
 }
 
 }  // namespace player::app

@@ -36,6 +36,7 @@ public:
 
     std::optional<display::Image> decodeImage(std::span<const std::uint8_t> encoded) override;
     std::optional<display::Image> drawText(const display::TextRequest& request) override;
+    std::vector<display::TextStop> textStops(const display::TextRequest& request) override;
 
 private:
     IWICImagingFactory* factory();

@@ -1,11 +1,13 @@
 #include "player/display/MoviePlayer.h"
 
+#include "player/display/Geometry.h"
 #include "player/display/Library.h"
 #include "player/display/MovieClip.h"
 #include "player/display/Painter.h"
 #include "player/display/Pointer.h"
 #include "player/display/Walk.h"
 
+#include <cmath>
 #include <optional>
 
 namespace player::display {
@@ -55,6 +57,22 @@ private:
     const MovieClip* root_ = nullptr;
 };
 
+// Two pixels wide, yellow, just around the object's box on the canvas.
+void drawFocusRectangle(Painter& painter, const DisplayObject& object, const render::Matrix& twipsToPixels) {
+    constexpr double kWidth = 2;
+    constexpr format::Rgba kYellow{255, 255, 0, 255};
+    const auto own = ownBounds(object);
+    if (!own) return;
+    const render::Rect box = boxUnder(*own, twipsToPixels * toStage(object));
+    const double x0 = std::floor(box.xMin) - kWidth, y0 = std::floor(box.yMin) - kWidth;
+    const double x1 = std::ceil(box.xMax) + kWidth, y1 = std::ceil(box.yMax) + kWidth;
+    const render::Rect edges[] = {{x0, y0, x1, y0 + kWidth},
+                                  {x0, y1 - kWidth, x1, y1},
+                                  {x0, y0 + kWidth, x0 + kWidth, y1 - kWidth},
+                                  {x1 - kWidth, y0 + kWidth, x1, y1 - kWidth}};
+    for (const render::Rect& edge : edges) painter.fillRect(edge, Matrix{}, ColorTransform{}, kYellow);
+}
+
 }  // namespace
 
 struct MoviePlayer::State {
@@ -81,6 +99,7 @@ struct MoviePlayer::State {
     Library library;
     MovieClip root;
     std::optional<std::pair<double, double>> pointerAt;
+    const DisplayObject* focusRectangle = nullptr;
 };
 
 MoviePlayer::MoviePlayer(format::Movie movie, Platform& platform, ScriptHost* scripts)
@@ -112,7 +131,10 @@ void MoviePlayer::render(render::Canvas& canvas, const render::Matrix& twipsToPi
     canvas.clear(render::Rgba{colour.red, colour.green, colour.blue, 255});
     CanvasPainter painter(canvas, state_->library);
     drawTree(state_->root, painter, twipsToPixels, ColorTransform{});
+    if (state_->focusRectangle) drawFocusRectangle(painter, *state_->focusRectangle, twipsToPixels);
 }
+
+void MoviePlayer::setFocusRectangle(const DisplayObject* object) { state_->focusRectangle = object; }
 
 void MoviePlayer::pointerMove(double x, double y) {
     state_->pointerAt.emplace(x, y);

@@ -56,6 +56,11 @@ public:
     // out the tree of `excluded`; nullptr for none.
     DisplayObject* drawnAt(double x, double y, const DisplayObject* excluded);
 
+    // The object the keyboard's focus is on, drawn with a yellow rectangle
+    // around its box; nullptr for none. It must stay on the display list
+    // while it is set.
+    void setFocusRectangle(const DisplayObject* object);
+
     // For the script machine.
     MovieClip& root();
     // The shapes, for hit tests by shape (see Geometry.h).

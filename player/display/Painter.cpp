@@ -2,6 +2,7 @@
 
 #include "player/display/Drawing.h"
 #include "player/display/MovieClip.h"
+#include "player/display/TextCaret.h"
 #include "player/display/TextField.h"
 #include "player/display/TextLayout.h"
 #include "player/render/Text.h"
@@ -149,13 +150,17 @@ void CanvasPainter::drawStaticText(const format::StaticText& text, const Matrix&
 }
 
 void CanvasPainter::drawEditText(const TextField& text, const Matrix& matrix, const ColorTransform& colour) {
-    const format::EditText& field = text.field;
     if (text.border || text.background) drawBox(text, matrix, colour);
+    drawFieldText(text, matrix, colour);
+    if (text.showSelection && !text.selection.empty()) drawSelection(text, matrix, colour);
+    if (text.showCaret) drawCaret(text, matrix, colour);
+}
+
+void CanvasPainter::drawFieldText(const TextField& text, const Matrix& matrix, const ColorTransform& colour) {
+    const format::EditText& field = text.field;
     const bool utf8 = library_.movie().header.version >= 6;
-    const std::string plain = text.plainText();
     const format::Rgba textColour = field.textColor.value_or(format::Rgba{0, 0, 0, 255});
-    const auto* font = field.fontId ? library_.movie().find<format::Font>(*field.fontId) : nullptr;
-    if (font && !font->glyphs.empty()) {
+    if (const auto* font = outlineFont(text, library_.movie())) {
         // The field shows only what lies inside its box.
         canvas_.beginMask();
         render::draw(canvas_, rectangle(field.bounds, {render::FillStyle::solid({0, 0, 0, 255})}, {}),
@@ -164,7 +169,7 @@ void CanvasPainter::drawEditText(const TextField& text, const Matrix& matrix, co
         if (field.password) {
             const double size = field.fontHeight.value_or(240);
             std::vector<render::PlacedGlyph> glyphs;
-            for (const LaidGlyph& laid : layoutEditText(field, *font, decodeText(plain, utf8)))
+            for (const LaidGlyph& laid : layoutEditText(field, *font, decodeText(text.plainText(), utf8)))
                 if (const auto* shape = library_.glyph(*field.fontId, laid.index))
                     glyphs.push_back({shape, render::glyphPlacement(laid.x, laid.y, size, font->emSquare)});
             render::drawGlyphs(canvas_, glyphs, toRgba(textColour), matrix, colour);
@@ -175,33 +180,12 @@ void CanvasPainter::drawEditText(const TextField& text, const Matrix& matrix, co
         return;
     }
     // A device font: the platform draws the box at the size it shows at.
-    const double boxWidth = double(field.bounds.xMax) - field.bounds.xMin;
-    const double boxHeight = double(field.bounds.yMax) - field.bounds.yMin;
-    TextRequest request;
-    request.text = plain;
-    request.utf8 = utf8;
-    if (font) {
-        request.font = font->name;
-        request.bold = font->bold;
-        request.italic = font->italic;
-    } else if (field.fontClass) {
-        request.font = *field.fontClass;
-    }
-    const double scaleX = matrix.scaleX(), scaleY = matrix.scaleY();
-    request.width = int(boxWidth * scaleX + 0.5);
-    request.height = int(boxHeight * scaleY + 0.5);
-    if (request.width <= 0 || request.height <= 0 || plain.empty()) return;
-    request.size = field.fontHeight.value_or(240) * scaleY;
-    request.color = textColour;
-    request.align = field.align;
-    request.wordWrap = field.wordWrap;
-    request.multiline = field.multiline;
-    request.leftMargin = field.leftMargin * scaleX;
-    request.rightMargin = field.rightMargin * scaleX;
-    request.indent = field.indent * scaleX;
-    request.leading = field.leading * scaleY;
+    const TextRequest request = deviceTextRequest(text, matrix.scaleX(), matrix.scaleY());
+    if (request.width <= 0 || request.height <= 0 || request.text.empty()) return;
     const auto image = library_.platform().drawText(request);
     if (!image || image->width <= 0 || image->height <= 0) return;
+    const double boxWidth = double(field.bounds.xMax) - field.bounds.xMin;
+    const double boxHeight = double(field.bounds.yMax) - field.bounds.yMin;
     render::FillStyle fill;
     fill.kind = render::FillStyle::Kind::Bitmap;
     fill.bitmapId = 0;
@@ -211,6 +195,57 @@ void CanvasPainter::drawEditText(const TextField& text, const Matrix& matrix, co
     const render::BitmapView view{image->pixels.data(), image->width, image->height, image->width};
     const render::BitmapLookup lookup = [&view](std::uint16_t) { return std::optional<render::BitmapView>(view); };
     render::draw(canvas_, rectangle(field.bounds, {fill}, {}), render::DrawContext{matrix, colour, lookup});
+}
+
+// As a Windows field shows it: the selected text white on black.
+void CanvasPainter::drawSelection(const TextField& text, const Matrix& matrix, const ColorTransform& colour) {
+    const std::vector<TextStop> stops = fieldStops(text, library_, matrix.scaleX(), matrix.scaleY());
+    const std::size_t begin = std::min(text.selection.begin(), stops.size()), end = std::min(text.selection.end(), stops.size() - 1);
+    if (stops.empty() || begin >= end) return;
+    render::ShapeBuilder builder;
+    builder.newStyles({render::FillStyle::solid({0, 0, 0, 255})}, {});
+    builder.setFill1(1);
+    const format::Rect& box = text.field.bounds;
+    for (std::size_t i = begin; i < end; ++i) {
+        const TextStop& from = stops[i];
+        // To the next stop on the same line, or past a line's end by a little.
+        const double to = stops[i + 1].top == from.top && stops[i + 1].x > from.x ? stops[i + 1].x : from.x + 80;
+        const double x0 = std::clamp(from.x, double(box.xMin), double(box.xMax));
+        const double x1 = std::clamp(to, double(box.xMin), double(box.xMax));
+        const double y0 = std::clamp(from.top, double(box.yMin), double(box.yMax));
+        const double y1 = std::clamp(from.top + from.height, double(box.yMin), double(box.yMax));
+        if (x1 <= x0 || y1 <= y0) continue;
+        builder.moveTo({x0, y0});
+        builder.lineTo({x1, y0});
+        builder.lineTo({x1, y1});
+        builder.lineTo({x0, y1});
+        builder.lineTo({x0, y0});
+    }
+    const render::Shape highlight = builder.build();
+    render::draw(canvas_, highlight, render::DrawContext{matrix, colour, {}});
+    canvas_.beginMask();
+    render::draw(canvas_, highlight, render::DrawContext{matrix, {}, {}});
+    canvas_.endMask();
+    ColorTransform white = colour;
+    white.rMul = white.gMul = white.bMul = 0;
+    white.rAdd = white.gAdd = white.bAdd = 255;
+    drawFieldText(text, matrix, white);
+    canvas_.endMasked();
+}
+
+// One pixel wide, the line's height, in the text's colour.
+void CanvasPainter::drawCaret(const TextField& text, const Matrix& matrix, const ColorTransform& colour) {
+    const std::vector<TextStop> stops = fieldStops(text, library_, matrix.scaleX(), matrix.scaleY());
+    if (stops.empty()) return;
+    const TextStop& at = stops[std::min(text.selection.caret, stops.size() - 1)];
+    const format::Rect& box = text.field.bounds;
+    if (at.x < box.xMin || at.x > box.xMax) return;
+    const render::Point top = matrix.apply({at.x, std::max(at.top, double(box.yMin))});
+    const render::Point bottom = matrix.apply({at.x, std::min(at.top + at.height, double(box.yMax))});
+    const double x = std::floor(std::min(top.x, bottom.x));
+    const format::Rgba ink = text.field.textColor.value_or(format::Rgba{0, 0, 0, 255});
+    fillPixels(canvas_, x, std::floor(std::min(top.y, bottom.y)), x + 1, std::ceil(std::max(top.y, bottom.y)),
+               toRgba(format::Rgba{ink.red, ink.green, ink.blue, 255}), colour);
 }
 
 // Each run in its own embedded font, size and colour; glyphs of one colour

@@ -30,6 +30,9 @@ private:
     void drawBox(const TextField& text, const Matrix& matrix, const ColorTransform& colour);
     void drawStaticText(const format::StaticText& text, const Matrix& matrix, const ColorTransform& colour);
     void drawEditText(const TextField& text, const Matrix& matrix, const ColorTransform& colour);
+    void drawFieldText(const TextField& text, const Matrix& matrix, const ColorTransform& colour);
+    void drawSelection(const TextField& text, const Matrix& matrix, const ColorTransform& colour);
+    void drawCaret(const TextField& text, const Matrix& matrix, const ColorTransform& colour);
     void drawRuns(const TextField& text, const format::Font& fieldFont, const Matrix& matrix,
                   const ColorTransform& colour);
 

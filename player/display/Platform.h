@@ -37,6 +37,12 @@ struct TextRequest {
     double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;  // pixels
 };
 
+// Where the caret stands before a character: its left edge, and the top and
+// height of its line.
+struct TextStop {
+    double x = 0, top = 0, height = 0;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -44,6 +50,10 @@ public:
     virtual std::optional<Image> decodeImage(std::span<const std::uint8_t> encoded) = 0;
     // The text on a transparent picture of the request's size; nullopt draws nothing.
     virtual std::optional<Image> drawText(const TextRequest& request) = 0;
+    // Where drawText puts each character of the request's text (code points,
+    // and one stop after the last), in the picture's pixels; empty when it
+    // cannot tell.
+    virtual std::vector<TextStop> textStops(const TextRequest&) { return {}; }
 };
 
 }  // namespace player::display

@@ -7,7 +7,9 @@
 
 #include "player/display/DisplayObject.h"
 #include "player/display/RichText.h"
+#include "player/display/TextEditing.h"
 
+#include <optional>
 #include <string>
 
 namespace player::display {
@@ -36,6 +38,16 @@ public:
     // A field bound to a variable has given the variable its text, or taken
     // the variable's value, once.
     bool bindingStarted = false;
+    // Typing: the caret and selection, kept within the text; whether the
+    // selection is drawn (the field has the keyboard) and the caret shows now
+    // (it blinks).
+    TextSelection selection;
+    // The characters typing may enter (restrict); none: any.
+    std::optional<std::u32string> restrict;
+    bool showSelection = false, showCaret = false;
+    // An input field takes typing; a selectable one lets the mouse select.
+    bool editable() const { return !field.readOnly; }
+    bool selectable() const { return !field.noSelect; }
 
     // Takes a (new) definition: its text, format, border and background.
     void define(format::EditText definition);

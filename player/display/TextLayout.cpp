@@ -294,6 +294,63 @@ std::vector<LineExtent> measureLines(const RichText& text,
     return lines;
 }
 
+namespace {
+
+// Every character of a rich text where the field puts it: its line's top,
+// height and baseline, and its x and advance, in twips of the field's space.
+struct PlacedCharacter {
+    std::size_t index = 0;
+    double x = 0, advance = 0, baseline = 0, top = 0, height = 0;
+};
+
+template <typename Visit, typename EndOfLine>
+void placeRichText(const format::EditText& field, const RichText& text,
+                   const std::function<const format::Font*(const TextFormat&)>& fontOf, Visit visit,
+                   EndOfLine endOfLine) {
+    const double left = field.bounds.xMin + kTextGutter, right = field.bounds.xMax - kTextGutter;
+    const auto lines = measureLines(text, fontOf, field.wordWrap, right - left);
+    const std::u32string& chars = text.text();
+    double baseline = field.bounds.yMin + kTextGutter, below = 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const LineExtent& line = lines[n];
+        // The paragraph's fields from its first character, or from its end when empty.
+        const std::size_t at = std::min(line.begin, chars.empty() ? 0 : chars.size() - 1);
+        const TextFormat paragraph = chars.empty() ? TextFormat{} : text.formatAt(at);
+        double ascent = 0;
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            const TextFormat& format = text.formatAt(i);
+            ascent = std::max(ascent, metricsOf(chars[i], format, fontOf(format)).ascent);
+        }
+        if (line.begin == line.end && !chars.empty()) ascent = metricsOf(U' ', paragraph, fontOf(paragraph)).ascent;
+        const double top = baseline + (n ? below : 0);
+        baseline = top + ascent;
+        below = line.height - ascent + line.leading;
+
+        const bool startsParagraph = line.begin == 0 || chars[line.begin - 1] == U'\r';
+        const double margin = (paragraph.leftMargin.value_or(0) + paragraph.blockIndent.value_or(0) +
+                               (startsParagraph ? paragraph.indent.value_or(0) : 0)) *
+                              20;
+        const double rightEdge = right - paragraph.rightMargin.value_or(0) * 20;
+        double x = left + margin;
+        switch (paragraph.align.value_or(format::TextAlign::Left)) {
+        case format::TextAlign::Right: x = rightEdge - line.width; break;
+        case format::TextAlign::Center: x = left + margin + (rightEdge - left - margin - line.width) / 2; break;
+        default: break;
+        }
+        const double height = line.height > 0 ? line.height : ascent;
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            const TextFormat& format = text.formatAt(i);
+            CharacterMetrics m = metricsOf(chars[i], format, fontOf(format));
+            if (chars[i] == U'\t') m.advance = tabAdvance(paragraph, x - left - margin);
+            visit(PlacedCharacter{i, x, m.advance, baseline, top, height});
+            x += m.advance;
+        }
+        endOfLine(PlacedCharacter{line.end, x, 0, baseline, top, height});
+    }
+}
+
+}  // namespace
+
 std::vector<RunGlyph> layoutRichText(const format::EditText& field, const RichText& text,
                                      const std::function<const format::Font*(const TextFormat&)>& fontFor,
                                      const format::Font& fallback) {
@@ -310,48 +367,32 @@ std::vector<RunGlyph> layoutRichText(const format::EditText& field, const RichTe
         if (found == at->second.end()) return std::nullopt;
         return found->second;
     };
-
-    const double left = field.bounds.xMin + kTextGutter, right = field.bounds.xMax - kTextGutter;
-    const auto lines = measureLines(text, fontOf, field.wordWrap, right - left);
     const std::u32string& chars = text.text();
     std::vector<RunGlyph> laid;
-    double baseline = field.bounds.yMin + kTextGutter, below = 0;
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const LineExtent& line = lines[n];
-        // The paragraph's fields from its first character, or from its end when empty.
-        const std::size_t at = std::min(line.begin, chars.empty() ? 0 : chars.size() - 1);
-        const TextFormat paragraph = chars.empty() ? TextFormat{} : text.formatAt(at);
-        double ascent = 0;
-        for (std::size_t i = line.begin; i < line.end; ++i) {
-            const TextFormat& format = text.formatAt(i);
-            ascent = std::max(ascent, metricsOf(chars[i], format, fontOf(format)).ascent);
-        }
-        if (line.begin == line.end && !chars.empty()) ascent = metricsOf(U' ', paragraph, fontOf(paragraph)).ascent;
-        baseline += (n ? below : 0) + ascent;
-        below = line.height - ascent + line.leading;
-
-        const bool startsParagraph = line.begin == 0 || chars[line.begin - 1] == U'\r';
-        const double margin = (paragraph.leftMargin.value_or(0) + paragraph.blockIndent.value_or(0) +
-                               (startsParagraph ? paragraph.indent.value_or(0) : 0)) *
-                              20;
-        const double rightEdge = right - paragraph.rightMargin.value_or(0) * 20;
-        double x = left + margin;
-        switch (paragraph.align.value_or(format::TextAlign::Left)) {
-        case format::TextAlign::Right: x = rightEdge - line.width; break;
-        case format::TextAlign::Center: x = left + margin + (rightEdge - left - margin - line.width) / 2; break;
-        default: break;
-        }
-        for (std::size_t i = line.begin; i < line.end; ++i) {
-            const TextFormat& format = text.formatAt(i);
+    placeRichText(
+        field, text, fontOf,
+        [&](const PlacedCharacter& c) {
+            const TextFormat& format = text.formatAt(c.index);
             const format::Font* font = fontOf(format);
-            CharacterMetrics m = metricsOf(chars[i], format, font);
-            if (chars[i] == U'\t') m.advance = tabAdvance(paragraph, x - left - margin);
-            if (const auto index = indexOf(font, chars[i]))
-                laid.push_back({font, *index, x, baseline, format.size.value_or(12) * 20, format.color.value_or(0)});
-            x += m.advance;
-        }
-    }
+            if (const auto index = indexOf(font, chars[c.index]))
+                laid.push_back({font, *index, c.x, c.baseline, format.size.value_or(12) * 20, format.color.value_or(0)});
+        },
+        [](const PlacedCharacter&) {});
     return laid;
+}
+
+std::vector<TextStop> richTextStops(const format::EditText& field, const RichText& text,
+                                    const std::function<const format::Font*(const TextFormat&)>& fontFor) {
+    std::vector<TextStop> stops(text.size() + 1, TextStop{0, 0, -1});
+    const auto stop = [&](const PlacedCharacter& c) { stops[c.index] = {c.x, c.top, c.height}; };
+    placeRichText(field, text, fontFor, stop, stop);
+    // After a last line end: the start of an empty line below it.
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        if (stops[i].height >= 0) continue;
+        const TextStop above = i ? stops[i - 1] : TextStop{double(field.bounds.xMin) + kTextGutter, double(field.bounds.yMin) + kTextGutter, 0};
+        stops[i] = {double(field.bounds.xMin) + kTextGutter, above.top + (i ? above.height : 0), i ? above.height : 240};
+    }
+    return stops;
 }
 
 }  // namespace player::display

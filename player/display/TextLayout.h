@@ -3,6 +3,7 @@
 // wrap, at spaces; each line aligned in the box inside its margins; baselines
 // a line height apart. Positions are twips in the field's own space.
 
+#include "player/display/Platform.h"
 #include "player/display/RichText.h"
 #include "player/format/Records.h"
 
@@ -67,5 +68,10 @@ struct RunGlyph {
 std::vector<RunGlyph> layoutRichText(const format::EditText& field, const RichText& text,
                                      const std::function<const format::Font*(const TextFormat&)>& fontFor,
                                      const format::Font& fallback);
+
+// Where the caret stands before each character of the text (and one more
+// after the last), as layoutRichText places them: twips in the field's space.
+std::vector<TextStop> richTextStops(const format::EditText& field, const RichText& text,
+                                    const std::function<const format::Font*(const TextFormat&)>& fontFor);
 
 }  // namespace player::display

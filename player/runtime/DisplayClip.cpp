@@ -286,7 +286,8 @@ bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out
         return true;
     }
     if (key == "_highquality") return number(runtime_.quality() == "LOW" ? 0 : runtime_.quality() == "BEST" ? 2 : 1);
-    if (key == "_focusrect") return number(1);
+    // The root's is the movie's; another object's its own once set, else the movie's.
+    if (key == "_focusrect") return number(runtime_.textInput().focusRect(o.parent ? &o : nullptr) ? 1 : 0);
     if (key == "_soundbuftime") return number(5);
     (void)machine;
     // Any other name, underscore or not, may name a child.
@@ -325,6 +326,10 @@ bool DisplayClip::setSpecial(Machine& machine, std::string_view name, const Valu
         for (char& c : quality) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (quality == "LOW" || quality == "MEDIUM" || quality == "HIGH" || quality == "BEST")
             runtime_.setQuality(quality);
+        return true;
+    }
+    if (key == "_focusrect") {
+        runtime_.textInput().setFocusRect(o.parent ? &o : nullptr, machine.toBoolean(value));
         return true;
     }
     if (key == "_highquality") {

@@ -1,6 +1,7 @@
 // Key, Mouse and Stage: objects with listeners (AsBroadcaster's methods and
 // list) that read the window's state.
 
+#include "player/runtime/KeyCodes.h"
 #include "player/runtime/Runtime.h"
 #include "player/runtime/Natives.h"
 #include "player/runtime/StageScripts.h"
@@ -25,7 +26,13 @@ Value isDown(Machine& m, const Value&, Arguments args) {
     return Value(StageScripts::of(m).keyIsDown(int(m.toNumber(argument(args, 0)))));
 }
 
-Value isToggled(Machine&, const Value&, Arguments) { return Value(false); }
+// Only the lock keys toggle; the window says whether each is on.
+Value isToggled(Machine& m, const Value&, Arguments args) {
+    const int code = int(m.toNumber(argument(args, 0)));
+    if (code != keys::CapsLock && code != keys::NumLock && code != keys::ScrollLock) return Value(false);
+    const auto& toggled = StageScripts::of(m).runtime().outputs().keyToggled;
+    return Value(toggled && toggled(code));
+}
 Value getCode(Machine& m, const Value&, Arguments) { return Value(StageScripts::of(m).lastKeyCode()); }
 Value getAscii(Machine& m, const Value&, Arguments) { return Value(StageScripts::of(m).lastKeyAscii()); }
 
@@ -110,9 +117,12 @@ void installKey(Machine& m) {
     m.defineMethod(key, "getCode", getCode);
     m.defineMethod(key, "getAscii", getAscii);
     const std::pair<const char*, int> codes[] = {
-        {"BACKSPACE", 8}, {"CAPSLOCK", 20}, {"CONTROL", 17}, {"DELETEKEY", 46}, {"DOWN", 40}, {"END", 35},
-        {"ENTER", 13},    {"ESCAPE", 27},   {"HOME", 36},    {"INSERT", 45},    {"LEFT", 37}, {"PGDN", 34},
-        {"PGUP", 33},     {"RIGHT", 39},    {"SHIFT", 16},   {"SPACE", 32},     {"TAB", 9},   {"UP", 38}};
+        {"BACKSPACE", keys::Backspace}, {"CAPSLOCK", keys::CapsLock}, {"CONTROL", keys::Control},
+        {"DELETEKEY", keys::Delete},    {"DOWN", keys::Down},         {"END", keys::End},
+        {"ENTER", keys::Enter},         {"ESCAPE", keys::Escape},     {"HOME", keys::Home},
+        {"INSERT", keys::Insert},       {"LEFT", keys::Left},         {"PGDN", keys::PageDown},
+        {"PGUP", keys::PageUp},         {"RIGHT", keys::Right},       {"SHIFT", keys::Shift},
+        {"SPACE", keys::Space},         {"TAB", keys::Tab},           {"UP", keys::Up}};
     for (const auto& [name, code] : codes)
         m.define(key, name, Value(code), property_flag::DontEnum | property_flag::DontDelete | property_flag::ReadOnly);
     m.define(m.global(), "Key", Value(key));

@@ -6,6 +6,7 @@
 #include "player/display/Pointer.h"
 #include "player/display/Properties.h"
 #include "player/runtime/Depths.h"
+#include "player/runtime/KeyCodes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -108,7 +109,8 @@ struct Runtime::Flush {
 Runtime::Runtime(int swfVersion, Outputs outputs)
     : outputs_(std::move(outputs)),
       machine_(std::make_unique<Machine>(*this, swfVersion)),
-      stage_(std::make_unique<stage::StageScripts>(*this)) {
+      stage_(std::make_unique<stage::StageScripts>(*this)),
+      input_(std::make_unique<TextInput>(*this)) {
     installMovieClip(*machine_);
     stage_->install();
 }
@@ -192,6 +194,7 @@ void Runtime::removing(display::DisplayObject& object) {
     for (Flush* flush : flushing_) flush->drop(goneSet);
     std::erase_if(lingering_, [&](auto* o) { return goneSet.contains(o); });
     for (display::DisplayObject* o : gone) {
+        input_->removing(*o);
         DisplayClip* clip = objectIfAny(*o);
         if (!clip) continue;
         if (o->kind() == display::CharacterKind::Sprite && loaded_.contains(o))
@@ -339,6 +342,7 @@ void Runtime::endOfFrame() {
 
 void Runtime::pointerMoved(double x, double y) {
     pointer_ = {x, y};
+    input_->moved(x, y);
     dragTo();
     broadcastClipEvent(ev::MouseMove);
     stage_->mouseEvent("onMouseMove");
@@ -347,6 +351,7 @@ void Runtime::pointerMoved(double x, double y) {
 
 void Runtime::pointerPressed(double x, double y) {
     pointer_ = {x, y};
+    input_->pressed(x, y, timer());
     broadcastClipEvent(ev::MouseDown);
     stage_->mouseEvent("onMouseDown");
     settle();
@@ -354,6 +359,7 @@ void Runtime::pointerPressed(double x, double y) {
 
 void Runtime::pointerReleased(double x, double y) {
     pointer_ = {x, y};
+    input_->released();
     broadcastClipEvent(ev::MouseUp);
     stage_->mouseEvent("onMouseUp");
     settle();
@@ -364,7 +370,13 @@ void Runtime::keyPressed(int code, int ascii) {
     broadcastClipEvent(ev::KeyDown);
     buttonKeyPress(code, ascii);
     settle();
+    input_->key(code, stage_->keyIsDown(keys::Shift), stage_->keyIsDown(keys::Control));
+    settle();
 }
+
+void Runtime::charactersTyped(std::u32string_view text) { input_->typed(text); }
+
+void Runtime::keysLost() { stage_->keysLost(); }
 
 void Runtime::keyReleased(int code, int ascii) {
     stage_->keyUp(code, ascii);
@@ -378,20 +390,20 @@ namespace {
 // 1 to 19, the others by the character they type.
 int buttonKeyCode(int code, int ascii) {
     switch (code) {
-    case 37: return 1;   // left
-    case 39: return 2;   // right
-    case 36: return 3;   // home
-    case 35: return 4;   // end
-    case 45: return 5;   // insert
-    case 46: return 6;   // delete
-    case 8: return 8;    // backspace
-    case 13: return 13;  // enter
-    case 38: return 14;  // up
-    case 40: return 15;  // down
-    case 33: return 16;  // page up
-    case 34: return 17;  // page down
-    case 9: return 18;   // tab
-    case 27: return 19;  // escape
+    case keys::Left: return 1;
+    case keys::Right: return 2;
+    case keys::Home: return 3;
+    case keys::End: return 4;
+    case keys::Insert: return 5;
+    case keys::Delete: return 6;
+    case keys::Backspace: return 8;
+    case keys::Enter: return 13;
+    case keys::Up: return 14;
+    case keys::Down: return 15;
+    case keys::PageUp: return 16;
+    case keys::PageDown: return 17;
+    case keys::Tab: return 18;
+    case keys::Escape: return 19;
     default: return ascii >= 32 && ascii <= 126 ? ascii : 0;
     }
 }

@@ -18,6 +18,7 @@
 #include "player/script/Machine.h"
 #include "player/runtime/DisplayClip.h"
 #include "player/runtime/StageScripts.h"
+#include "player/runtime/TextInput.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +42,11 @@ struct Outputs {
     std::function<void(std::string_view command, std::string_view arguments)> command;
     // Milliseconds since the movie started, as getTimer() reports them.
     std::function<double()> clock;
+    // The system's clipboard, text as UTF-8 (none: no clipboard).
+    std::function<void(std::string_view text)> copyText;
+    std::function<std::string()> pasteText;
+    // Whether a lock key (Caps, Num, Scroll Lock: its key code) is on.
+    std::function<bool(int code)> keyToggled;
 };
 
 class Runtime : public display::ScriptHost, public Host {
@@ -136,6 +142,14 @@ public:
     // and keyUp events, and buttons' key presses.
     void keyPressed(int code, int ascii);
     void keyReleased(int code, int ascii);
+    // Characters the keyboard typed after a key press, for the focused field.
+    void charactersTyped(std::u32string_view text);
+    // The window lost the keyboard: no key is held any more.
+    void keysLost();
+    // The caret's blink, at the system's rate.
+    void caretBlink() { input_->blink(); }
+    TextInput& textInput() { return *input_; }
+    const Outputs& outputs() const { return outputs_; }
     // Key, Mouse, Stage, timers and the other built-ins of the stage.
     stage::StageScripts& stage() { return *stage_; }
 
@@ -186,6 +200,7 @@ private:
     Outputs outputs_;
     std::unique_ptr<Machine> machine_;
     std::unique_ptr<stage::StageScripts> stage_;
+    std::unique_ptr<TextInput> input_;
     display::MoviePlayer* player_ = nullptr;
     std::unordered_map<const display::DisplayObject*, DisplayClip*> objects_;
     std::unordered_map<std::uint16_t, std::string> exportNames_;

@@ -44,6 +44,7 @@ void StageScripts::install() {
     installStage(m);
     installTimers(m);
     installTextField(m);
+    installSelection(m);
     installColor(m);
     installSound(m);
     installClipDrawing(m);

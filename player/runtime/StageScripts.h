@@ -17,6 +17,10 @@
 #include <string_view>
 #include <vector>
 
+namespace player::display {
+class TextField;
+}
+
 namespace player::script::runtime {
 class Runtime;
 }
@@ -42,6 +46,8 @@ public:
     void keyDown(int code, int ascii);
     void keyUp(int code, int ascii);
     bool keyIsDown(int code) const;
+    // Every key let go without an event: the window lost the keyboard.
+    void keysLost() { keys_.assign(keys_.size(), false); }
     int lastKeyCode() const { return lastCode_; }
     int lastKeyAscii() const { return lastAscii_; }
     // Tells the Mouse's listeners (onMouseDown, onMouseUp, onMouseMove).
@@ -89,12 +95,17 @@ private:
     int nextTimer_ = 1;
 };
 
+// After a field's text changed: its variable takes the text.
+void textChanged(Machine& machine, display::TextField& field);
+
 // The install functions of this part, each for one built-in.
 void installKey(Machine& machine);
 void installMouse(Machine& machine);
 void installStage(Machine& machine);
 void installTimers(Machine& machine);
 void installTextField(Machine& machine);
+// After TextField: its typing properties.
+void installSelection(Machine& machine);
 void installColor(Machine& machine);
 void installSound(Machine& machine);
 void installClipDrawing(Machine& machine);

@@ -47,15 +47,11 @@ Value getText(Machine& m, const Value& self, Arguments) {
     return Value(field->plainText());
 }
 
-void afterChange(Machine& m, display::TextField& field) {
-    field.bindingStarted = true;
-    setBoundVariable(m, field, field.field.html ? field.htmlText() : field.plainText());
-}
 
 Value setText(Machine& m, const Value& self, Arguments args) {
     if (display::TextField* field = fieldOf(self)) {
         field->setPlainText(m.toString(argument(args, 0)));
-        afterChange(m, *field);
+        textChanged(m, *field);
     }
     return {};
 }
@@ -70,7 +66,7 @@ Value getHtmlText(Machine& m, const Value& self, Arguments) {
 Value setHtmlText(Machine& m, const Value& self, Arguments args) {
     if (display::TextField* field = fieldOf(self)) {
         field->setHtmlText(m.toString(argument(args, 0)));
-        afterChange(m, *field);
+        textChanged(m, *field);
     }
     return {};
 }
@@ -242,7 +238,7 @@ Value replaceText(Machine& m, const Value& self, Arguments args) {
         r.begin < field->content.size() ? field->content.formatAt(r.begin) : field->newFormat;
     field->content.replace(r.begin, r.end, display::decodeText(m.toString(args[2]), field->utf8()), format);
     field->formatChanged();
-    afterChange(m, *field);
+    textChanged(m, *field);
     return {};
 }
 
@@ -457,6 +453,11 @@ Value createTextField(Machine& m, const Value& self, Arguments args) {
 Value construct(Machine&, const Value&, Arguments) { return {}; }
 
 }  // namespace
+
+void textChanged(Machine& m, display::TextField& field) {
+    field.bindingStarted = true;
+    setBoundVariable(m, field, field.field.html ? field.htmlText() : field.plainText());
+}
 
 void installTextField(Machine& m) {
     Object* prototype = m.newObject();

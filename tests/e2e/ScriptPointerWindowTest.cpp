@@ -1,7 +1,8 @@
-// The script tables' cases that move the mouse, played in the player's
-// window under the real pointer: each @pointer step a real move, press or
-// release at its stage pixel, and the trace the player writes compared with
-// the table's. Only cases of one frame run here (the window's clock cannot
+// The script tables' cases that move the mouse or press keys, played in the
+// player's window under the real pointer and keyboard: each @pointer step a
+// real move, press or release at its stage pixel, each @key step a real key
+// pressed in the window, and the trace the player writes compared with the
+// table's. Only cases of one frame run here (the window's clock cannot
 // be stopped between frames); ScriptPointer runs them all in-process. And
 // the cursor the window shows over clips that act as buttons.
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ void PrintTo(const PointerCase& c, std::ostream* out) { *out << c.table << ": " 
 struct Step {
     int after = 1;
     std::string kind;
-    int x = 0, y = 0;  // stage pixels
+    int x = 0, y = 0;    // stage pixels
+    std::string keysym;  // a key step's
 };
 
 std::filesystem::path FixturePath(const std::string& file) {
@@ -54,8 +56,13 @@ std::vector<PointerCase> OneFrameCases() {
 std::vector<Step> Steps(const std::string& name) {
     std::vector<Step> steps;
     std::ifstream in(FixturePath(name + ".pointer"));
-    Step step;
-    while (in >> step.after >> step.kind >> step.x >> step.y) steps.push_back(step);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Step step;
+        if (!(fields >> step.after >> step.kind)) continue;
+        if (step.kind == "key" ? bool(fields >> step.keysym) : bool(fields >> step.x >> step.y)) steps.push_back(step);
+    }
     return steps;
 }
 
@@ -88,6 +95,11 @@ public:
     // Each step is given time to reach the player: moves that follow one
     // another closely would be merged into the last.
     void Give(const Step& step) {
+        if (step.kind == "key") {
+            rig::Key(window_, step.keysym);
+            Sleep(100);
+            return;
+        }
         const POINT at = At(step.x, step.y);
         if (step.kind == "down") {
             rig::PressButton(at.x, at.y);

@@ -309,6 +309,25 @@ def text():
          Probe(int(stem_x), 92, WHITE, why="below the baseline")])
 
 
+def device_font_partial():
+    # The movie embeds only "x" of a font named Arial; the field does not
+    # draw with outlines, so Arial (here Liberation Sans) draws it all.
+    font = ttf.Font(ttf.LIBERATION_SANS_BOLD)
+    embedded = swf.EmbeddedFont(font, "x")
+    frame = (embedded.define(1, "Arial", bold=False)
+             + swf.define_edit_text(2, (0, 200, 0, 100), "HH", 1, 80, BLACK, use_outlines=False)
+             + swf.place_object2(1, 2, Matrix()))
+    data = swf.movie(6, (200, 100), 12, [frame], background=WHITE)
+    return Fixture(
+        "device_font_partial.swf",
+        "A DefineEditText \"HH\" at 80 pixels an em in black, without outlines, in a font named "
+        "Arial of which the movie embeds only \"x\": the system's Arial draws both letters, "
+        "from the 2-pixel gutter at (2, 2). Version 6.",
+        data,
+        [Probe(12, 50, BLACK, 60, why="the first H's left stem, which the embedded glyphs lack"),
+         Probe(190, 50, WHITE, why="right of the text")])
+
+
 def timeline():
     frames = [
         swf.frame_label("start") + swf.place_object2(1, 1, Matrix.translate(10, 10)),
@@ -520,8 +539,8 @@ def runaway_script():
 
 
 FIXTURES = [solid_square, linear_gradient, radial_gradients, curve, shared_edge, bitmap_fill, mask,
-            sprite, morph, button, button_version1, text, timeline, color_transform, jpeg, strokes,
-            bitmap_formats, runaway_script]
+            sprite, morph, button, button_version1, text, device_font_partial, timeline, color_transform, jpeg,
+            strokes, bitmap_formats, runaway_script]
 
 README_HEAD = """# Player test movies
 

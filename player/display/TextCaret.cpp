@@ -9,8 +9,12 @@
 
 namespace player::display {
 
+// Only a field that asks for outlines draws with the movie's glyphs: a movie
+// often embeds a few glyphs of a font (for its static texts) under the name
+// a device-font field uses, and that field shows the whole system font.
 const format::Font* outlineFont(const TextField& text, const format::Movie& movie) {
     const format::EditText& field = text.field;
+    if (!field.useOutlines) return nullptr;
     const auto* font = field.fontId ? movie.find<format::Font>(*field.fontId) : nullptr;
     return font && !font->glyphs.empty() ? font : nullptr;
 }

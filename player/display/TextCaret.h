@@ -13,7 +13,8 @@ namespace player::display {
 class Library;
 class TextField;
 
-// The font whose glyphs draw the field; nullptr when the platform draws it.
+// The font whose glyphs draw the field (one it asks outlines of); nullptr
+// when the platform draws it.
 const format::Font* outlineFont(const TextField& text, const format::Movie& movie);
 
 // The request that has the platform draw the field at a scale (its box at

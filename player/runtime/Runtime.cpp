@@ -113,6 +113,7 @@ Runtime::Runtime(int swfVersion, Outputs outputs)
       input_(std::make_unique<TextInput>(*this)) {
     installMovieClip(*machine_);
     stage_->install();
+    hideLaterClipMethods(*machine_);
 }
 
 Runtime::~Runtime() = default;
@@ -218,11 +219,34 @@ bool Runtime::hasUnloadCode(display::DisplayObject& object) {
     return false;
 }
 
-bool Runtime::unloading(display::DisplayObject& object, bool byTimeline) {
-    if (!player_ || !object.parent) return false;
+bool Runtime::treeHasUnloadCode(display::DisplayObject& object) {
     std::vector<display::DisplayObject*> tree;
     subtree(object, tree);
-    if (std::none_of(tree.begin(), tree.end(), [&](auto* o) { return hasUnloadCode(*o); })) return false;
+    return std::any_of(tree.begin(), tree.end(), [&](auto* o) { return hasUnloadCode(*o); });
+}
+
+void Runtime::dropSilentChildren(display::DisplayObject& object) {
+    if (object.kind() != display::CharacterKind::Sprite) return;
+    auto& clip = static_cast<display::MovieClip&>(object);
+    std::vector<int> depths;
+    for (const auto& [depth, child] : clip.children()) depths.push_back(depth);
+    for (int depth : depths) {
+        display::DisplayObject* child = clip.children().at(depth);
+        if (!child || hasUnloadCode(*child)) continue;
+        if (treeHasUnloadCode(*child))
+            dropSilentChildren(*child);
+        else
+            clip.removeAt(depth);
+    }
+}
+
+bool Runtime::unloading(display::DisplayObject& object, bool byTimeline) {
+    if (!player_ || !object.parent || !treeHasUnloadCode(object)) return false;
+    // A clip with unload code of its own waits for it whole; one without
+    // keeps only the parts of its tree that have some, the rest goes at once.
+    if (!hasUnloadCode(object)) dropSilentChildren(object);
+    std::vector<display::DisplayObject*> tree;
+    subtree(object, tree);
     // The instance stays, by its name too, while its unload code runs; the
     // tree below it hears unload first, as when it is removed at once.
     Unload unload{object.parent, object.depth, {}};
@@ -503,8 +527,17 @@ void Runtime::flush() {
     // each may remove instances, which drops them from the state.
     for (std::size_t i = 0; i < state.made.size(); ++i) {
         display::DisplayObject* object = state.made[i];
-        if (object->kind() == display::CharacterKind::Sprite)
+        if (object->kind() != display::CharacterKind::Sprite) continue;
+        if (object->madeByScript && running_ && next_ > 0) {
+            // A script's copy hears initialize once the code that made it
+            // has finished, before anything queued after that code.
+            std::vector<Task> tasks;
+            addEvent(tasks, objectFor(*object), object->placement, ev::Initialize, nullptr);
+            queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(insertAt_), tasks.begin(), tasks.end());
+            insertAt_ += tasks.size();
+        } else {
             runNow(objectFor(*object), object->placement, ev::Initialize);
+        }
     }
     for (std::size_t i = 0; i < state.made.size(); ++i) {
         display::DisplayObject* object = state.made[i];
@@ -608,6 +641,7 @@ void Runtime::runQueue() {
     running_ = true;
     while (next_ < queue_.size()) {
         const Task task = queue_[next_++];
+        insertAt_ = next_;
         runTask(task);
         flush();
     }
@@ -692,6 +726,10 @@ void Runtime::toggleQuality() { quality_ = quality_ == "LOW" ? "HIGH" : "LOW"; }
 void Runtime::removeScriptInstance(DisplayClip& clip) {
     display::DisplayObject* object = clip.displayObject();
     if (!object || !object->parent || !isScriptDepth(object->depth)) return;
+    // Inside a clip that has left and waits for its unload code, nothing is
+    // removed any more: the tree goes with it.
+    for (const display::MovieClip* p = object->parent; p->parent; p = p->parent)
+        if (p->depth < 0) return;
     object->parent->removeAt(object->depth);
     settle();
 }
@@ -705,7 +743,6 @@ DisplayClip* Runtime::duplicate(DisplayClip& clip, std::string_view name, int de
     if (!made) return nullptr;
     made->matrix = original->matrix;
     made->colour = original->colour;
-    made->visible = original->visible;
     made->blendMode = original->blendMode;
     made->filters = original->filters;
     made->placement = original->placement;

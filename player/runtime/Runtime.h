@@ -176,6 +176,8 @@ private:
     static void addEvent(std::vector<Task>& out, DisplayClip* clip, const format::PlaceObject* placement,
                          std::uint32_t event, const char* handler, bool evenIfRemoved = false);
     bool hasUnloadCode(display::DisplayObject& object);
+    bool treeHasUnloadCode(display::DisplayObject& object);
+    void dropSilentChildren(display::DisplayObject& object);
     void emitUnloads(const display::MovieClip* parent, std::optional<int> depth);
     void finishUnloads();
     void runNow(DisplayClip* clip, const format::PlaceObject* placement, std::uint32_t event);
@@ -227,6 +229,7 @@ private:
     bool inFrame_ = false;
     std::vector<Task> queue_;
     std::size_t next_ = 0;
+    std::size_t insertAt_ = 0;  // where code to run right after the current task goes
     bool running_ = false;
 
     std::set<std::pair<int, int>> initActionsRun_;  // (frame index, tag index) of the root
@@ -247,6 +250,8 @@ private:
 // The MovieClip class: its prototype's timeline and tree methods, and the
 // constructor on _global.
 void installMovieClip(Machine& machine);
+// Hides the methods of later players from older movies; after every install.
+void hideLaterClipMethods(Machine& machine);
 
 // The clip a value names: a clip object, or a target path from base.
 DisplayClip* clipOf(Machine& machine, const Value& value, Object* base);

@@ -18,7 +18,7 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
 fi
 # rig_probe: the rig keeps Wine's desktop alive with it between programs.
 cmake --build "$BUILD_DIR" -j2 --target Jatekok rig_probe bench_projector bench_paint bench_startup bench_render \
-  bench_soak bench_minimal_window bench_frames bench_scripts
+  bench_soak bench_minimal_window bench_frames bench_scripts bench_audio
 BUILD_DIR=$(realpath "$BUILD_DIR")
 
 # Our rig would tear down the one of a ctest run in the same tree.
@@ -35,7 +35,7 @@ trap 'bash "$RIG/rig-stop.sh" "$BUILD_DIR"' EXIT
 
 # Each one in a fresh working folder, with the screen reset afterwards.
 status=0
-for bench in bench_projector bench_paint bench_startup bench_render bench_soak bench_frames bench_scripts; do
+for bench in bench_projector bench_paint bench_startup bench_render bench_soak bench_frames bench_scripts bench_audio; do
   echo
   echo "== $bench"
   arguments=()

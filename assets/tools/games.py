@@ -11,6 +11,7 @@ in edit texts bound to variables. They use what a version 5 movie knows
 """
 
 import avm1build
+import sound
 import swf
 import ttf
 from avm1build import Lit
@@ -148,6 +149,17 @@ class Kit:
         self.place(button_id, Matrix.translate(x, y), name=name)
         self.buttons.append((name, box))
 
+    def sound(self, name, samples):
+        """A sound (ADPCM, 4 bits at 11,025 Hz) and an empty clip named `name`
+        whose second frame starts it: play(name) sounds it from a script."""
+        sound_id = self.ids()
+        self.tags += swf.define_sound(sound_id, swf.SOUND_ADPCM, swf.RATE_11K, True, False, len(samples),
+                                      sound.adpcm_encode([samples], 4))
+        stop = swf.do_action(avm1build.assemble([("stop",)], self.version))
+        clip = self.ids()
+        self.tags += swf.define_sprite(clip, [stop, swf.start_sound(sound_id) + stop])
+        self.place(clip, name=name)
+
     def frames(self, script, more=()):
         """The root's first frame: the caption as its label, what was defined
         and placed, then the script; then a frame for each further script."""
@@ -177,6 +189,23 @@ def name_of(*parts):
     for p in parts[1:]:
         name = ("+", name, p)
     return name
+
+
+def play(name):
+    """Sounds the clip that Kit.sound named (a name or an expression giving it)."""
+    return ("tell", Lit(name) if isinstance(name, str) else name, [("goto", 1), ("goto", 2)])
+
+
+def notes(*pairs, amplitude=0.4):
+    """Tones one after another: (Hz, seconds) pairs."""
+    out = []
+    for freq, seconds in pairs:
+        out += sound.tone(freq, seconds, 11025, amplitude=amplitude, fade=0.01)
+    return out
+
+
+WIN_TUNE = ((523.25, 0.12), (659.25, 0.12), (783.99, 0.12), (1046.5, 0.3))
+LOSE_TUNE = ((392.0, 0.2), (311.13, 0.35))
 
 
 def show_banner(on):
@@ -221,6 +250,10 @@ def piskvorky(movie):
     for k in range(9):
         kit.button(f"b{k}", piskvorky_cell_box(k), [("do", ("call", "human", k))])
     kit.button("again", (330, 300, 170, 44), [("do", ("call", "newGame"))], face=(120, 200, 120), label="NEW GAME")
+    kit.sound("sx", notes((880, 0.08)))
+    kit.sound("so", notes((587.33, 0.1)))
+    kit.sound("swin", notes(*WIN_TUNE))
+    kit.sound("send", notes(*LOSE_TUNE))
 
     def cell(k):
         return var("b", k)
@@ -253,6 +286,7 @@ def piskvorky(movie):
         ("function", "filled", [], [("return", filled)]),
         ("function", "put", ["k", "p"], [("set", name_of("b", "k"), "p"),
                                          ("tell", name_of("c", "k"), [("gotoexpr", ("+", "p", 1))]),
+                                         ("if", ("==", "p", 1), [play("sx")], [play("so")]),
                                          ("return", 0)]),
         ("function", "computer", [], choose),
         ("function", "human", ["k"], [
@@ -260,12 +294,13 @@ def piskvorky(movie):
             ("do", ("call", "put", "k", 1)),
             ("if", ("==", ("call", "winner"), 1),
              [("set", "over", 1), ("set", "wins", ("+", "wins", 1)), ("set", "msg", Lit("You win!")),
-              show_banner(True), score, ("return", 0)]),
-            ("if", ("call", "filled"), [("set", "over", 1), ("set", "msg", Lit("Draw")), ("return", 0)]),
+              show_banner(True), score, play("swin"), ("return", 0)]),
+            ("if", ("call", "filled"), [("set", "over", 1), ("set", "msg", Lit("Draw")), play("send"), ("return", 0)]),
             ("do", ("call", "computer")),
             ("if", ("==", ("call", "winner"), 2),
-             [("set", "over", 1), ("set", "losses", ("+", "losses", 1)), ("set", "msg", Lit("I win!")), score],
-             [("if", ("call", "filled"), [("set", "over", 1), ("set", "msg", Lit("Draw"))],
+             [("set", "over", 1), ("set", "losses", ("+", "losses", 1)), ("set", "msg", Lit("I win!")), score,
+              play("send")],
+             [("if", ("call", "filled"), [("set", "over", 1), ("set", "msg", Lit("Draw")), play("send")],
                                          [("set", "msg", Lit("Your move"))])]),
             ("return", 0)]),
         ("function", "newGame", [], [("set", name_of("b", k), 0) for k in range(9)]
@@ -297,6 +332,7 @@ SIMON_PADS = [(40, 200, 70), (230, 50, 50), (240, 210, 40), (50, 100, 230)]
 SIMON_PAD = 130
 SIMON_WIN = 8          # a sequence this long repeated wins
 SIMON_DIM = 35
+SIMON_TONES = [415.3, 310.0, 252.0, 209.0]   # green, red, yellow, blue: each pad its own tone
 
 
 def simon_pad_box(k):
@@ -313,6 +349,10 @@ def simon(movie):
         kit.button(f"b{k}", simon_pad_box(k), [("do", ("call", "press", k))], hover=(255, 255, 255, 50),
                    down=color + (255,))
     kit.button("start", (350, 300, 180, 44), [("do", ("call", "start"))], face=(120, 200, 120), label="START")
+    for k, tone in enumerate(SIMON_TONES):
+        kit.sound(f"t{k}", notes((tone, 0.3)))
+    kit.sound("swin", notes(*WIN_TUNE))
+    kit.sound("swrong", notes((98.0, 0.5), amplitude=0.5))
 
     def pad(k):
         return name_of("p", k)
@@ -336,18 +376,22 @@ def simon(movie):
              [("set", "state", Lit("input")), ("set", "index", 0), ("set", "msg", Lit("Your turn")), ("stop",),
               ("return", 0)]),
             ("local", "phase", ("%", "t", 5)),
-            ("if", ("==", "phase", 0), [("setprop", pad(var("s", "step")), "_alpha", 100)]),
+            ("if", ("==", "phase", 0), [("setprop", pad(var("s", "step")), "_alpha", 100),
+                                        play(name_of("t", var("s", "step")))]),
             ("if", ("==", "phase", 3), [("setprop", pad(var("s", "step")), "_alpha", SIMON_DIM)]),
             ("return", 0)]),
         ("function", "press", ["k"], [
             ("if", ("!=", "state", Lit("input")), [("return", 0)]),
             ("if", ("!=", "k", var("s", "index")),
-             [("set", "state", Lit("over")), ("set", "msg", Lit("Wrong! Press START")), ("return", 0)]),
+             [("set", "state", Lit("over")), ("set", "msg", Lit("Wrong! Press START")), play("swrong"),
+              ("return", 0)]),
+            play(name_of("t", "k")),
             ("set", "index", ("+", "index", 1)),
             ("if", ("<", "index", "size"), [("return", 0)]),
             ("set", "best", "size"), score,
             ("if", (">=", "size", SIMON_WIN),
-             [("set", "state", Lit("over")), ("set", "msg", Lit("You win!")), show_banner(True), ("return", 0)]),
+             [("set", "state", Lit("over")), ("set", "msg", Lit("You win!")), show_banner(True), play("swin"),
+              ("return", 0)]),
             ("do", ("call", "addColour")), ("do", ("call", "show")), ("return", 0)]),
         ("set", "state", Lit("idle")), ("set", "size", 0), ("set", "best", 0), score,
         ("set", "msg", Lit("Press START")), show_banner(False), ("do", ("call", "dim")),
@@ -402,6 +446,9 @@ def twins(movie):
     for k in range(12):
         kit.button(f"b{k}", twins_card_box(k), [("do", ("call", "flip", k))])
     kit.button("again", (400, 330, 180, 44), [("do", ("call", "deal"))], face=(120, 200, 120), label="NEW GAME")
+    kit.sound("sflip", notes((740, 0.05)))
+    kit.sound("spair", notes((659.25, 0.1), (987.77, 0.15)))
+    kit.sound("swin", notes(*WIN_TUNE))
 
     def card_of(k):
         return name_of("k", k)
@@ -432,14 +479,15 @@ def twins(movie):
             ("if", ("!=", var("o", "k"), 0), [("return", 0)]),
             ("set", name_of("o", "k"), 1),
             turn("k", ("+", var("v", "k"), 2)),
+            play("sflip"),
             ("if", ("<", "first", 0), [("set", "first", "k"), ("return", 0)]),
             ("set", "second", "k"),
             ("set", "tries", ("+", "tries", 1)),
             ("if", ("==", var("v", "first"), var("v", "second")),
              [("set", name_of("o", "first"), 2), ("set", name_of("o", "second"), 2),
-              ("set", "pairs", ("+", "pairs", 1)), ("set", "first", -1), ("set", "second", -1)]),
+              ("set", "pairs", ("+", "pairs", 1)), ("set", "first", -1), ("set", "second", -1), play("spair")]),
             score,
-            ("if", ("==", "pairs", 6), [("set", "msg", Lit("You win!")), show_banner(True)]),
+            ("if", ("==", "pairs", 6), [("set", "msg", Lit("You win!")), show_banner(True), play("swin")]),
             ("return", 0)]),
         ("do", ("call", "deal")),
         ("stop",),

@@ -22,6 +22,7 @@ import zlib
 
 import catalogue
 import games
+import sound
 import swf
 import ttf
 from swf import ColorTransform, Line, Matrix, Shape, Solid
@@ -242,6 +243,7 @@ BUTTON_LABEL = "PLAY"
 BACKDROP, HALO, BAND_BITMAP, BAND, FONT_ID, CAPTION, STAR, DOT, STAR_SPRITE = range(1, 10)
 MORPH, BUTTON_UP, BUTTON_OVER, BUTTON_DOWN, BUTTON_HIT, BUTTON_TEXT, BUTTON = range(10, 17)
 DEVICE_FONT, INFO, DRAWING = 17, 18, 19
+SOUND_PRESS, SOUND_RELEASE, SOUND_CHIME = 90, 91, 92
 DRAWING_SHAPES = 100
 # Depths on the root timeline, bottom to top.
 (D_BACKDROP, D_HALO, D_DRAWING, D_BAND, D_INFO, D_MORPH, D_STAR_LEFT, D_STAR_RIGHT,
@@ -444,6 +446,52 @@ def button(movie, card):
     return tags + swf.define_button2(BUTTON, records)
 
 
+# --- sounds ----------------------------------------------------------------------
+# The PLAY button clicks when pressed and released; three cards play a tune
+# along their timeline as a stream sound, the others a chime twice at the
+# start of each loop. ADPCM of 4 bits at 11,025 Hz throughout.
+
+SOUND_RATE_CODE = swf.RATE_11K
+SOUND_RATE = 11025
+STREAMING = ("Cannon", "Bowling", "Diam")
+# The tune's notes (Hz), one after another over a loop.
+TUNE = [523.25, 659.25, 783.99, 1046.5, 783.99, 659.25]
+
+
+def adpcm_sound(sound_id, samples):
+    return swf.define_sound(sound_id, swf.SOUND_ADPCM, SOUND_RATE_CODE, True, False, len(samples),
+                            sound.adpcm_encode([samples], 4))
+
+
+def card_sounds(movie):
+    """The sounds' definitions, with the button's."""
+    press = sound.tone(1320, 0.05, SOUND_RATE, amplitude=0.45, fade=0.005)
+    release = sound.tone(880, 0.07, SOUND_RATE, amplitude=0.45, fade=0.005)
+    tags = adpcm_sound(SOUND_PRESS, press) + adpcm_sound(SOUND_RELEASE, release)
+    tags += swf.define_button_sound(BUTTON, [None, None, (SOUND_PRESS, swf.sound_info()),
+                                             (SOUND_RELEASE, swf.sound_info())])
+    if movie.name not in STREAMING:
+        chime = (sound.tone(1046.5, 0.15, SOUND_RATE, amplitude=0.2) +
+                 sound.tone(1318.5, 0.2, SOUND_RATE, amplitude=0.2))
+        tags += adpcm_sound(SOUND_CHIME, chime)
+    return tags
+
+
+def card_stream(movie, frame_count):
+    """The stream's head and one block for each frame: the tune over the loop."""
+    total = round(frame_count * SOUND_RATE / movie.fps)
+    note = total // len(TUNE)
+    samples = []
+    for freq in TUNE:
+        samples += sound.tone(freq, note / SOUND_RATE, SOUND_RATE, amplitude=0.18, fade=0.02)
+    samples += [0] * (total - len(samples))
+    cuts = [round(k * SOUND_RATE / movie.fps) for k in range(frame_count + 1)]
+    head = swf.sound_stream_head(swf.SOUND_ADPCM, SOUND_RATE_CODE, True, False, round(SOUND_RATE / movie.fps))
+    blocks = [swf.sound_stream_block(sound.adpcm_encode([samples[cuts[k]:cuts[k + 1]]], 4))
+              for k in range(frame_count)]
+    return head, blocks
+
+
 def content_tags(movie):
     """Every tag before the padding: the visible movie, as frames."""
     if movie.name in games.GAMES:
@@ -477,8 +525,15 @@ def content_tags(movie):
              + swf.place_object2(D_CAPTION, CAPTION, Matrix())
              + place(D_BUTTON, BUTTON, Matrix.translate(*card.button_at),
                      **({"blend_mode": swf.BLEND_NORMAL} if v8 else {})))
-    frames = [first]
     count = root_frame_count(movie)
+    first += card_sounds(movie)
+    if movie.name in STREAMING:
+        head, blocks = card_stream(movie, count)
+        first += head + blocks[0]
+    else:
+        blocks = [b""] * count
+        first += swf.start_sound(SOUND_CHIME, swf.sound_info(no_multiple=True, loops=2))
+    frames = [first]
     for i in range(1, count):
         phase = 2 * math.pi * i / count
         frames.append(
@@ -487,7 +542,8 @@ def content_tags(movie):
             + swf.place_object2(D_DRAWING, matrix=Matrix.translate(0, card.bob * math.sin(phase)), move=True)
             + swf.place_object2(D_MORPH, ratio=round(65535 * (1 - math.cos(phase)) / 2), move=True)
             + swf.place_object2(D_CAPTION, cxform=ColorTransform(
-                mult=(1, 1, 1, 1), add=(round(-40 * (1 - math.cos(phase)) / 2),) * 3 + (0,)), move=True))
+                mult=(1, 1, 1, 1), add=(round(-40 * (1 - math.cos(phase)) / 2),) * 3 + (0,)), move=True)
+            + blocks[i])
     return frames
 
 
@@ -553,7 +609,9 @@ animated title card (see the project's README). The root timeline loops every
 `frames` frames. The PLAY button is the topmost object: its rectangle is given
 in stage pixels (left, top, width, height), with a point inside it clear of
 its outline and label, and the colour there when the pointer is away (up),
-over it (over) and pressed on it (down).
+over it (over) and pressed on it (down). The button clicks when pressed and
+released; Cannon, Bowling and Diam play a tune along their loop as a stream
+sound, the others a chime twice as each loop begins.
 
 | movie | kind | version | stage | fps | frames | button | probe | up | over | down |
 | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |

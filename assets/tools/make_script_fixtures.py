@@ -30,6 +30,9 @@ pixel (x y), or key and the keysym. A case is written in the table as:
                                 timeline, between the frame's code before
                                 and after it
     @limits 5 10                a ScriptLimits tag: call depth, seconds
+    @sound beep 100             a sound exported as "beep", 100 ms long
+                                (8-bit samples at 5,512.5 Hz, mono, a
+                                constant level), in the first frame
     @pointer move 25 25         the mouse, after the root frames so far have
     @pointer down               run: move to a stage pixel, press or release
     @pointer up 70 20           the button (where it is, or after moving)
@@ -105,6 +108,7 @@ class Case:
         self.name, self.where = name, where
         self.version, self.frames = 6, None
         self.limits = None          # (call depth, seconds) of a ScriptLimits tag
+        self.sounds = []            # (exported name, milliseconds)
         self.pointer = []           # (root frames run before it, "move"/"down"/"up", x, y)
         self.root = Timeline()
         self.expect = None
@@ -174,6 +178,10 @@ def read_cases(path):
             stack[-1].current = None
         elif word == "@limits":
             case.limits = (int(args[0]), int(args[1]))
+        elif word == "@sound":
+            if len(args) != 2:
+                raise CaseError(f"{where}: @sound NAME MILLISECONDS")
+            case.sounds.append((args[0], int(args[1])))
         elif word == "@pointer":
             if len(stack) > 1:
                 raise CaseError(f"{where}: @pointer belongs to the root, after a @sprite's @end")
@@ -279,6 +287,14 @@ class Builder:
         frames[0] = first + frames[0]
         if self.case.limits:
             frames[0] = swf.script_limits(*self.case.limits) + frames[0]
+        sounds = b""
+        for name, ms in self.case.sounds:
+            samples = round(5512.5 * ms / 1000)
+            sounds += swf.define_sound(self.next_id, swf.SOUND_PCM_NATIVE, swf.RATE_5K, False, False, samples,
+                                       bytes([160]) * samples)
+            sounds += swf.export_assets([(self.next_id, name)])
+            self.next_id += 1
+        frames[0] = sounds + frames[0]
         return swf.movie(self.case.version, STAGE, 30, frames, background=(255, 255, 255))
 
 

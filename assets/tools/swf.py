@@ -28,6 +28,11 @@ SET_BACKGROUND_COLOR = 9      # 1
 DEFINE_FONT = 10              # 1
 DEFINE_TEXT = 11              # 1
 DO_ACTION = 12                # 3
+DEFINE_SOUND = 14             # 1
+START_SOUND = 15              # 1
+DEFINE_BUTTON_SOUND = 17      # 2
+SOUND_STREAM_HEAD = 18        # 1
+SOUND_STREAM_BLOCK = 19       # 1
 DEFINE_BITS_LOSSLESS = 20     # 2
 DEFINE_BITS_JPEG2 = 21        # 2
 DEFINE_SHAPE2 = 22            # 2
@@ -40,6 +45,7 @@ DEFINE_BITS_JPEG3 = 35        # 3
 DEFINE_BITS_LOSSLESS2 = 36    # 3
 DEFINE_EDIT_TEXT = 37         # 4
 DEFINE_SPRITE = 39            # 3
+SOUND_STREAM_HEAD2 = 45       # 3
 FRAME_LABEL = 43              # 3
 DEFINE_MORPH_SHAPE = 46       # 3
 DEFINE_FONT2 = 48             # 3
@@ -949,6 +955,64 @@ def define_button2(button_id, records, track_as_menu=False, actions=()):
     if not actions:
         return tag(DEFINE_BUTTON2, body + struct.pack("<H", 0) + chars)
     return tag(DEFINE_BUTTON2, body + struct.pack("<H", 2 + len(chars)) + chars + button_conditions(actions))
+
+
+# --- sounds -----------------------------------------------------------------------
+# Formats and rates as the format codes them; samples themselves come from
+# sound.py (synthesis, ADPCM).
+
+SOUND_PCM_NATIVE, SOUND_ADPCM, SOUND_MP3, SOUND_PCM_LITTLE = 0, 1, 2, 3
+RATE_5K, RATE_11K, RATE_22K, RATE_44K = 0, 1, 2, 3
+
+
+def sound_shape(fmt, rate_code, sixteen_bit, stereo):
+    return bytes([fmt << 4 | rate_code << 2 | (2 if sixteen_bit else 0) | (1 if stereo else 0)])
+
+
+def define_sound(sound_id, fmt, rate_code, sixteen_bit, stereo, sample_count, data):
+    """DefineSound: `data` is the coded samples (for MP3 with its seek count first)."""
+    return tag(DEFINE_SOUND, struct.pack("<H", sound_id) + sound_shape(fmt, rate_code, sixteen_bit, stereo) +
+               struct.pack("<I", sample_count) + data)
+
+
+def sound_info(sync_stop=False, no_multiple=False, in_point=None, out_point=None, loops=None, envelope=()):
+    """SOUNDINFO; `envelope` is (position at 44.1 kHz, left, right) points, levels 0..32768."""
+    flags = ((0x20 if sync_stop else 0) | (0x10 if no_multiple else 0) | (0x08 if envelope else 0) |
+             (0x04 if loops is not None else 0) | (0x02 if out_point is not None else 0) |
+             (0x01 if in_point is not None else 0))
+    out = bytes([flags])
+    if in_point is not None:
+        out += struct.pack("<I", in_point)
+    if out_point is not None:
+        out += struct.pack("<I", out_point)
+    if loops is not None:
+        out += struct.pack("<H", loops)
+    if envelope:
+        out += bytes([len(envelope)]) + b"".join(struct.pack("<IHH", *point) for point in envelope)
+    return out
+
+
+def start_sound(sound_id, info=None):
+    return tag(START_SOUND, struct.pack("<H", sound_id) + (info if info is not None else sound_info()))
+
+
+def sound_stream_head(fmt, rate_code, sixteen_bit, stereo, samples_per_frame, version=2):
+    """SoundStreamHead (version 1) or SoundStreamHead2; the playback shape repeats the stream's."""
+    shape = sound_shape(fmt, rate_code, sixteen_bit, stereo)
+    code = SOUND_STREAM_HEAD if version == 1 else SOUND_STREAM_HEAD2
+    return tag(code, bytes([shape[0] & 0x0F]) + shape + struct.pack("<H", samples_per_frame))
+
+
+def sound_stream_block(data):
+    return tag(SOUND_STREAM_BLOCK, data)
+
+
+def define_button_sound(button_id, sounds):
+    """DefineButtonSound: four (sound id, sound_info()) or None, for out, over, down and release."""
+    body = struct.pack("<H", button_id)
+    for entry in sounds:
+        body += struct.pack("<H", 0) if entry is None else struct.pack("<H", entry[0]) + entry[1]
+    return tag(DEFINE_BUTTON_SOUND, body)
 
 
 def define_button(button_id, records, actions=b""):

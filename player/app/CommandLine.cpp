@@ -7,7 +7,7 @@
 namespace player::app {
 namespace {
 
-constexpr char kUsage[] = "Usage: Player.exe [--frames N] [--trace FILE] [--snapshot FILE.png] [MOVIE]";
+constexpr char kUsage[] = "Usage: Player.exe [--frames N] [--trace FILE] [--snapshot FILE.png] [--audio FILE.wav] [MOVIE]";
 
 [[noreturn]] void refuse(const std::string& why) {
     throw PlayerError(Failure::BadArguments, why + "\n" + kUsage);
@@ -52,6 +52,9 @@ Options parseArguments(std::span<const std::wstring> arguments) {
         } else if (argument == L"--snapshot") {
             once(options.snapshot);
             options.snapshot = value();
+        } else if (argument == L"--audio") {
+            once(options.audio);
+            options.audio = value();
         } else if (argument.starts_with(L"--")) {
             refuse("Unknown option " + narrow(argument) + ".");
         } else {
@@ -60,12 +63,13 @@ Options parseArguments(std::span<const std::wstring> arguments) {
             options.movie = argument;
         }
     }
+    if (options.audio && !options.frames) refuse("--audio needs --frames.");
     return options;
 }
 
 bool asksForNoWindow(std::span<const std::wstring> arguments) {
     for (const std::wstring& argument : arguments)
-        if (argument == L"--frames") return true;
+        if (argument == L"--frames" || argument == L"--audio") return true;
     return false;
 }
 

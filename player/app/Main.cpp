@@ -4,6 +4,7 @@
 // conformance corpus (see CommandLine.h).
 
 #include "player/PlayerError.h"
+#include "player/app/AudioOut.h"
 #include "player/app/Clipboard.h"
 #include "player/app/CommandLine.h"
 #include "player/app/FrameClock.h"
@@ -13,6 +14,8 @@
 #include "player/app/ProjectorCommand.h"
 #include "player/app/StageWindow.h"
 #include "player/app/SystemPlatform.h"
+#include "player/audio/Mixer.h"
+#include "player/audio/Wav.h"
 #include "player/display/MoviePlayer.h"
 #include "player/format/Movie.h"
 #include "player/runtime/Runtime.h"
@@ -84,8 +87,20 @@ int play(HINSTANCE instance, int showCommand, const Options& options) {
     runtime.attach(player);
 
     if (options.frames) {
-        // fscommand quit ends the run after the frame that called it.
-        for (; framesRun < *options.frames && !runtime.quitRequested(); ++framesRun) player.advanceFrame();
+        // fscommand quit ends the run after the frame that called it. The
+        // sound of each frame is mixed after it has run, written or not: what
+        // scripts see of it (position, onSoundComplete) is the same either way.
+        std::vector<std::int16_t> sound, piece;
+        std::uint64_t mixed = 0;
+        for (; framesRun < *options.frames && !runtime.quitRequested(); ++framesRun) {
+            player.advanceFrame();
+            const std::uint64_t due = audio::framesOfMovieFrames(framesRun + 1, rate);
+            piece.resize(2 * (due - mixed));
+            player.mixer().mix(piece);
+            mixed = due;
+            if (options.audio) sound.insert(sound.end(), piece.begin(), piece.end());
+        }
+        if (options.audio) writeAudio(sound, *options.audio);
     } else {
         StageWindow stage(instance, player,
                           winkit::Widen(title.bytes, title.utf8 ? winkit::Encoding::Utf8 : winkit::Encoding::Ansi));
@@ -101,6 +116,15 @@ int play(HINSTANCE instance, int showCommand, const Options& options) {
         stage.setKeyboardLostHandler([&runtime] { runtime.keysLost(); });
         stage.setBlinkHandler([&runtime] { runtime.caretBlink(); });
         stage.setPointerHiddenCheck([&runtime] { return runtime.stage().pointerHidden(); });
+        AudioOut speaker;
+        std::vector<std::int16_t> mixed;
+        stage.setTick([&] {
+            while (const std::size_t frames = speaker.wanted()) {
+                mixed.resize(2 * frames);
+                player.mixer().mix(mixed);
+                speaker.feed(mixed);
+            }
+        });
         stage.play(showCommand);
         window = nullptr;
     }

@@ -1,6 +1,7 @@
 #include "player/app/Outputs.h"
 
 #include "player/PlayerError.h"
+#include "player/audio/Wav.h"
 #include "player/app/StageFit.h"
 #include "player/render/Png.h"
 #include "winkit/TextConversion.h"
@@ -57,6 +58,16 @@ void writeSnapshot(display::MoviePlayer& player, const std::wstring& path) {
     const std::vector<std::uint8_t> png = render::encodePng(canvas);
     const winkit::FileHandle file = create(path);
     writeAll(file.get(), png.data(), png.size(), path);
+}
+
+}  // namespace player::app
+
+namespace player::app {
+
+void writeAudio(std::span<const std::int16_t> stereo, const std::wstring& path) {
+    const std::vector<std::uint8_t> wav = audio::wavFile(stereo);
+    const winkit::FileHandle file = create(path);
+    writeAll(file.get(), wav.data(), wav.size(), path);
 }
 
 }  // namespace player::app

@@ -5,6 +5,8 @@
 #include "player/display/MoviePlayer.h"
 #include "winkit/Handles.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,5 +26,8 @@ private:
 
 // The stage at its own size, background included, as a PNG. Throws PlayerError.
 void writeSnapshot(display::MoviePlayer& player, const std::wstring& path);
+
+// 44.1 kHz 16-bit stereo samples as a WAV file. Throws PlayerError.
+void writeAudio(std::span<const std::int16_t> stereo, const std::wstring& path);
 
 }  // namespace player::app

@@ -15,6 +15,8 @@ namespace {
 constexpr wchar_t kClassName[] = L"JatekokPlayer";
 constexpr UINT_PTR kCaretTimer = 1;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+// The longest sleep while the sound is mixed from the loop (see setTick).
+constexpr std::int64_t kLongestTickWait = 5;
 
 [[noreturn]] void throwWindowFailed(const char* what) {
     throw PlayerError(Failure::WindowFailed, std::string("The player's window cannot be opened: ") + what + " (error " +
@@ -118,16 +120,18 @@ void StageWindow::play(int showCommand) {
             quitIfAsked();
         }
         if (!IsWindow(Handle())) continue;
+        if (tick_) tick_();
         if (turn.frames > 0 || dirty_) {
             dirty_ = false;
             RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
             updateCursor();
         }
-        // Sleep until the next frame is due or a message comes, whichever is first.
+        // Sleep until the next frame is due or a message comes, whichever is
+        // first; with a tick, never long enough to leave the sound waiting.
         const std::int64_t wait = turn.nextDue - ticksNow();
         if (wait > 0) {
-            const auto milliseconds =
-                static_cast<DWORD>(std::min<std::int64_t>((wait * 1000 + perSecond - 1) / perSecond, 60'000));
+            const auto milliseconds = static_cast<DWORD>(std::min<std::int64_t>(
+                (wait * 1000 + perSecond - 1) / perSecond, tick_ ? kLongestTickWait : 60'000));
             MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         }
     }

@@ -46,6 +46,9 @@ public:
     void setKeyboardLostHandler(std::function<void()> handler) { keyboardLost_ = std::move(handler); }
     // Called at the system's caret blink rate.
     void setBlinkHandler(std::function<void()> handler) { blinkHandler_ = std::move(handler); }
+    // Called on every turn of the loop, and at least every few milliseconds
+    // while set: the sound is mixed from there.
+    void setTick(std::function<void()> tick) { tick_ = std::move(tick); }
     // Asked whenever the cursor is set: true hides it over the stage.
     void setPointerHiddenCheck(std::function<bool()> check) { pointerHidden_ = std::move(check); }
     // The movie's fscommands: the whole screen without a frame, and whether
@@ -86,6 +89,7 @@ private:
     std::u32string pressTyped_;
     std::array<char32_t, 256> typedBy_{};
     std::function<bool()> pointerHidden_;
+    std::function<void()> tick_;
     bool allowScale_ = true;
     bool fullScreen_ = false;
     WINDOWPLACEMENT windowed_{sizeof(WINDOWPLACEMENT)};  // where it was before the full screen

@@ -1,5 +1,9 @@
 #include "player/display/MoviePlayer.h"
 
+#include "player/audio/Mixer.h"
+#include "player/audio/SoundBank.h"
+
+#include "player/display/Button.h"
 #include "player/display/Geometry.h"
 #include "player/display/Library.h"
 #include "player/display/MovieClip.h"
@@ -9,17 +13,81 @@
 
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace player::display {
 
 namespace {
 
+// The sounds a frame or a button starts: event sounds by their SoundInfo,
+// each timeline's stream block by block, restarted when the timeline jumps.
+class SoundStarter {
+public:
+    SoundStarter(const format::Movie& movie, audio::Mixer& mixer) : bank_(movie), mixer_(mixer) {}
+
+    audio::SoundBank& bank() { return bank_; }
+
+    void frameEntered(const MovieClip& clip, int frame) {
+        const format::Timeline& timeline = clip.timeline();
+        int& last = lastFrame_[static_cast<const DisplayObject*>(&clip)];
+        const bool steps = frame == last + 1 || (frame == 1 && last == static_cast<int>(timeline.frames.size()));
+        last = frame;
+        for (const auto& tag : timeline.frames[frame - 1].tags) {
+            if (const auto* start = std::get_if<format::StartSound>(&tag)) {
+                const format::CharacterId id = start->className.empty() ? start->soundId : bank_.exported(start->className);
+                play(id, start->info, static_cast<const DisplayObject*>(&clip));
+            } else if (const auto* block = std::get_if<format::SoundStreamBlock>(&tag)) {
+                if (!timeline.streamHead) continue;
+                auto pcm = std::make_shared<const audio::Pcm>(audio::decodeSound(timeline.streamHead->shape, block->data.bytes()));
+                mixer_.streamBlock(static_cast<const DisplayObject*>(&clip), std::move(pcm), !steps);
+            }
+        }
+    }
+
+    void buttonTransition(const Button& button, std::uint16_t condition) {
+        using namespace format::button_condition;
+        int slot = -1;
+        switch (condition) {
+        case OverUpToIdle: slot = 0; break;
+        case IdleToOverUp: slot = 1; break;
+        case OverUpToOverDown: slot = 2; break;
+        case OverDownToOverUp: slot = 3; break;
+        default: return;
+        }
+        if (const auto& sound = button.definition().sounds[static_cast<std::size_t>(slot)])
+            play(sound->soundId, sound->info, static_cast<const DisplayObject*>(&button));
+    }
+
+    // The object and everything inside it go.
+    void removing(const DisplayObject& object) {
+        lastFrame_.erase(&object);
+        mixer_.disown(&object);
+        if (object.kind() != CharacterKind::Sprite) return;
+        for (const auto& [depth, child] : static_cast<const MovieClip&>(object).children()) removing(*child);
+    }
+
+private:
+    void play(format::CharacterId id, const format::SoundInfo& info, const void* owner) {
+        if (info.syncStop) {
+            mixer_.stop(id, nullptr);
+            return;
+        }
+        if (auto pcm = bank_.sound(id)) mixer_.start(std::move(pcm), info, owner, id);
+    }
+
+    audio::SoundBank bank_;
+    audio::Mixer& mixer_;
+    std::unordered_map<const void*, int> lastFrame_;
+};
+
 // Passes every hook on to the movie's script host, taking what the player
-// itself needs on the way: the background colour of the root's frames, and
-// the pointer's buttons leaving the display list.
+// itself needs on the way: the background colour of the root's frames, the
+// sounds of frames and buttons, and the pointer's buttons leaving the
+// display list.
 class Hooks : public ScriptHost {
 public:
-    Hooks(ScriptHost* scripts, PointerTracker& pointer) : scripts_(scripts ? *scripts : none_), pointer_(pointer) {}
+    Hooks(ScriptHost* scripts, PointerTracker& pointer, SoundStarter& sounds)
+        : scripts_(scripts ? *scripts : none_), pointer_(pointer), sounds_(sounds) {}
 
     void setRoot(const MovieClip* root) { root_ = root; }
     format::Rgba background = {255, 255, 255, 255};
@@ -28,11 +96,13 @@ public:
         if (&clip == root_)
             for (const auto& tag : clip.timeline().frames[frame - 1].tags)
                 if (const auto* colour = std::get_if<format::SetBackgroundColor>(&tag)) background = colour->color;
+        sounds_.frameEntered(clip, frame);
         scripts_.frameEntered(clip, frame);
     }
     void placed(DisplayObject& object) override { scripts_.placed(object); }
     void removing(DisplayObject& object) override {
         pointer_.forget(object);
+        sounds_.removing(object);
         scripts_.removing(object);
     }
     bool unloading(DisplayObject& object, bool byTimeline) override {
@@ -40,6 +110,7 @@ public:
     }
     void enterFrame(MovieClip& clip) override { scripts_.enterFrame(clip); }
     void buttonTransition(Button& button, std::uint16_t condition) override {
+        sounds_.buttonTransition(button, condition);
         scripts_.buttonTransition(button, condition);
     }
     void clipTransition(MovieClip& clip, std::uint16_t condition) override { scripts_.clipTransition(clip, condition); }
@@ -54,6 +125,7 @@ private:
     ScriptHost none_;
     ScriptHost& scripts_;
     PointerTracker& pointer_;
+    SoundStarter& sounds_;
     const MovieClip* root_ = nullptr;
 };
 
@@ -78,7 +150,8 @@ void drawFocusRectangle(Painter& painter, const DisplayObject& object, const ren
 struct MoviePlayer::State {
     State(format::Movie parsed, Platform& platform, ScriptHost* scripts)
         : movie(std::move(parsed)),
-          hooks(scripts, pointer),
+          sounds(movie, mixer),
+          hooks(scripts, pointer, sounds),
           context{movie, hooks},
           library(movie, platform),
           root(context, movie.root, 0, 0) {
@@ -93,6 +166,8 @@ struct MoviePlayer::State {
     }
 
     format::Movie movie;
+    audio::Mixer mixer;
+    SoundStarter sounds;
     PointerTracker pointer;
     Hooks hooks;
     Context context;
@@ -112,6 +187,8 @@ int MoviePlayer::frameCount() const { return state_->root.frameCount(); }
 format::Rgba MoviePlayer::background() const { return state_->hooks.background; }
 MovieClip& MoviePlayer::root() { return state_->root; }
 Library& MoviePlayer::library() { return state_->library; }
+audio::Mixer& MoviePlayer::mixer() { return state_->mixer; }
+audio::SoundBank& MoviePlayer::sounds() { return state_->sounds.bank(); }
 
 void MoviePlayer::advanceFrame() {
     State& s = *state_;

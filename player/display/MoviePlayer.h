@@ -16,6 +16,11 @@
 
 #include <memory>
 
+namespace player::audio {
+class Mixer;
+class SoundBank;
+}  // namespace player::audio
+
 namespace player::display {
 
 class DisplayObject;
@@ -65,6 +70,10 @@ public:
     MovieClip& root();
     // The shapes, for hit tests by shape (see Geometry.h).
     Library& library();
+    // Every sound playing: what frames and buttons start, and the script's
+    // Sound objects; whoever plays the movie asks it for samples.
+    audio::Mixer& mixer();
+    audio::SoundBank& sounds();
 
 private:
     struct State;

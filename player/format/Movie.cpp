@@ -33,6 +33,11 @@ enum TagCode : std::uint16_t {
     kDefineText = 11,
     kDoAction = 12,
     kDefineFontInfo = 13,
+    kDefineSound = 14,
+    kStartSound = 15,
+    kDefineButtonSound = 17,
+    kSoundStreamHead = 18,
+    kSoundStreamBlock = 19,
     kDefineBitsLossless = 20,
     kDefineBitsJpeg2 = 21,
     kDefineShape2 = 22,
@@ -46,6 +51,7 @@ enum TagCode : std::uint16_t {
     kDefineBitsLossless2 = 36,
     kDefineEditText = 37,
     kDefineSprite = 39,
+    kSoundStreamHead2 = 45,
     kFrameLabel = 43,
     kDefineMorphShape = 46,
     kDefineFont2 = 48,
@@ -58,6 +64,7 @@ enum TagCode : std::uint16_t {
     kDefineFont3 = 75,
     kDefineShape4 = 83,
     kDefineMorphShape2 = 84,
+    kStartSound2 = 89,
     kDefineBitsJpeg4 = 90,
 };
 
@@ -79,6 +86,13 @@ std::string tagName(std::uint16_t code) {
     case kDefineText: return "DefineText";
     case kDoAction: return "DoAction";
     case kDefineFontInfo: return "DefineFontInfo";
+    case kDefineSound: return "DefineSound";
+    case kStartSound: return "StartSound";
+    case kDefineButtonSound: return "DefineButtonSound";
+    case kSoundStreamHead: return "SoundStreamHead";
+    case kSoundStreamBlock: return "SoundStreamBlock";
+    case kSoundStreamHead2: return "SoundStreamHead2";
+    case kStartSound2: return "StartSound2";
     case kDefineBitsLossless: return "DefineBitsLossless";
     case kDefineBitsJpeg2: return "DefineBitsJPEG2";
     case kDefineShape2: return "DefineShape2";
@@ -138,7 +152,7 @@ public:
                 continue;
             }
             try {
-                if (!readControl(code, tag, frame, root) && !(root && readDefinition(code, tag)))
+                if (!readControl(code, tag, frame, timeline, root) && !(root && readDefinition(code, tag)))
                     ++movie_.skippedTags[code];
             } catch (const FormatError& error) {
                 movie_.problems.push_back(error.what());
@@ -155,8 +169,20 @@ public:
     }
 
 private:
-    bool readControl(std::uint16_t code, Reader& tag, Frame& frame, bool root) {
+    bool readControl(std::uint16_t code, Reader& tag, Frame& frame, Timeline& timeline, bool root) {
         switch (code) {
+        case kStartSound: frame.tags.push_back(readStartSound(tag, 1)); return true;
+        case kStartSound2: frame.tags.push_back(readStartSound(tag, 2)); return true;
+        case kSoundStreamHead:
+        case kSoundStreamHead2: {
+            const SoundStreamHead head = readSoundStreamHead(tag);
+            if (!timeline.streamHead) timeline.streamHead = head;
+            return true;
+        }
+        case kSoundStreamBlock:
+            if (!timeline.streamHead) tag.fail("comes before its timeline's stream head");
+            frame.tags.push_back(readSoundStreamBlock(tag, timeline.streamHead->shape, context_));
+            return true;
         case kPlaceObject: frame.tags.push_back(readPlaceObject(tag, 1, context_)); return true;
         case kPlaceObject2: frame.tags.push_back(readPlaceObject(tag, 2, context_)); return true;
         case kPlaceObject3: frame.tags.push_back(readPlaceObject(tag, 3, context_)); return true;
@@ -250,6 +276,14 @@ private:
             Button* button = it == movie_.dictionary.end() ? nullptr : std::get_if<Button>(&it->second);
             if (!button) tag.fail("names no button");
             button->colorTransform = tag.colorTransform(false);
+            return true;
+        }
+        case kDefineSound: define(tag, [&] { return readDefineSound(tag, context_); }); return true;
+        case kDefineButtonSound: {
+            const auto it = movie_.dictionary.find(tag.u16());
+            Button* button = it == movie_.dictionary.end() ? nullptr : std::get_if<Button>(&it->second);
+            if (!button) tag.fail("names no button");
+            readDefineButtonSound(tag, *button);
             return true;
         }
         case kDefineSprite: {

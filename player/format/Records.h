@@ -12,6 +12,7 @@
 // - strings as the bytes stored, without the terminating zero: UTF-8 from
 //   version 6 on, the author's ANSI code page before.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -468,7 +469,81 @@ struct DoInitAction {
     Payload actions;
 };
 
-using ControlTag = std::variant<PlaceObject, RemoveObject, SetBackgroundColor, FrameLabel, DoAction, DoInitAction>;
+// ---------------------------------------------------------------- sounds
+
+enum class SoundFormat : std::uint8_t {
+    PcmNative = 0,  // uncompressed, the writer's byte order: little-endian on every machine of the era
+    Adpcm = 1,
+    Mp3 = 2,
+    PcmLittle = 3,
+    Nellymoser16k = 4,
+    Nellymoser8k = 5,
+    Nellymoser = 6,
+    Speex = 11,
+};
+
+// A sound's shape as DefineSound and the stream heads give it.
+struct SoundShape {
+    std::uint8_t format = 0;   // a SoundFormat, or another value the format does not know
+    std::uint8_t rateCode = 0;  // 0..3: 5512.5, 11025, 22050, 44100 Hz
+    bool sixteenBit = false;
+    bool stereo = false;
+    bool operator==(const SoundShape&) const = default;
+};
+
+struct DefineSound {
+    SoundShape shape;
+    std::uint32_t sampleCount = 0;  // per channel
+    std::int16_t seekSamples = 0;   // MP3 only: samples of the first frames to leave out
+    Payload data;                   // the coded samples (for MP3, the frames after the seek count)
+};
+
+struct SoundEnvelopePoint {
+    std::uint32_t position44 = 0;  // in samples at 44.1 kHz from the sound's start
+    std::uint16_t left = 0, right = 0;  // 0..32768
+};
+
+struct SoundInfo {
+    bool syncStop = false;
+    bool syncNoMultiple = false;
+    std::optional<std::uint32_t> inPoint, outPoint;  // in samples at 44.1 kHz
+    std::uint16_t loops = 1;                         // 0 plays once too
+    std::vector<SoundEnvelopePoint> envelope;
+};
+
+// StartSound names the sound by id; StartSound2 by its exported class name.
+struct StartSound {
+    CharacterId soundId = 0;
+    std::string className;  // StartSound2
+    SoundInfo info;
+};
+
+// A timeline's stream sound: the shape of its blocks, one block a frame.
+struct SoundStreamHead {
+    SoundShape shape;
+    std::uint16_t samplesPerFrame = 0;
+    std::int16_t latencySeek = 0;  // MP3 only
+};
+
+struct SoundStreamBlock {
+    // MP3: the samples this block holds and those of its first frame to leave out.
+    std::uint16_t sampleCount = 0;
+    std::int16_t seekSamples = 0;
+    Payload data;
+};
+
+// The four transitions DefineButtonSound gives a sound to, in the tag's order.
+enum class ButtonSoundSlot : std::uint8_t { OverUpToIdle, IdleToOverUp, OverUpToOverDown, OverDownToOverUp };
+
+struct ButtonSound {
+    CharacterId soundId = 0;
+    SoundInfo info;
+};
+
+// ---------------------------------------------------------------- timelines
+
+using ControlTag = std::variant<PlaceObject, RemoveObject, SetBackgroundColor, FrameLabel, DoAction, DoInitAction,
+                                StartSound, SoundStreamBlock>;
 
 // The control tags up to a ShowFrame, in file order.
 struct Frame {
@@ -485,6 +560,7 @@ struct Timeline {
     std::uint16_t declaredFrameCount = 0;
     std::vector<Frame> frames;
     Frame unfinished;
+    std::optional<SoundStreamHead> streamHead{};  // the timeline's first SoundStreamHead or SoundStreamHead2
     // A sprite whose frames do not end with a ShowFrame followed by End
     // stays on its last frame, as one still loading does, instead of going
     // round to its first.
@@ -529,12 +605,14 @@ struct Button {
     std::vector<ButtonAction> actions;
     // DefineButtonCxform, for a version 1 button: applies to all its records.
     std::optional<ColorTransform> colorTransform;
+    // DefineButtonSound, by ButtonSoundSlot.
+    std::array<std::optional<ButtonSound>, 4> sounds;
 };
 
 // ---------------------------------------------------------------- the movie
 
 // Extensible: a new kind of character is one more alternative.
-using Character = std::variant<Shape, MorphShape, Bitmap, Font, StaticText, EditText, Sprite, Button>;
+using Character = std::variant<Shape, MorphShape, Bitmap, Font, StaticText, EditText, Sprite, Button, DefineSound>;
 
 struct Export {
     CharacterId id = 0;
@@ -555,7 +633,7 @@ struct Movie {
     Timeline root;
     std::vector<Export> exports;  // ExportAssets, in file order
     std::optional<ScriptLimits> scriptLimits;  // the root's first ScriptLimits
-    // Tags read but not kept (unknown or not played: sounds, metadata...), by code, with how many.
+    // Tags read but not kept (unknown or not played: metadata...), by code, with how many.
     std::map<std::uint16_t, std::uint32_t> skippedTags;
     bool truncated = false;  // the tag stream ended before its End tag
     // Tags dropped because their contents did not fit the format, each with why.

@@ -63,4 +63,14 @@ RemoveObject readRemoveObject(Reader& in, int removeVersion);
 FrameLabel readFrameLabel(Reader& in, const TagContext& context);
 std::vector<Export> readExportAssets(Reader& in);
 
+// Sounds.cpp. startVersion 1 (by id) or 2 (by class name).
+DefineSound readDefineSound(Reader& in, const TagContext& context);
+SoundInfo readSoundInfo(Reader& in);
+StartSound readStartSound(Reader& in, int startVersion);
+SoundStreamHead readSoundStreamHead(Reader& in);
+// A block is read as its timeline's head says (an MP3 block starts with its counts).
+SoundStreamBlock readSoundStreamBlock(Reader& in, const SoundShape& shape, const TagContext& context);
+// The sounds of the button's four transitions; all or nothing.
+void readDefineButtonSound(Reader& in, Button& button);
+
 }  // namespace player::format

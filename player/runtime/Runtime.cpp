@@ -1,5 +1,6 @@
 #include "player/runtime/Runtime.h"
 
+#include "player/audio/Mixer.h"
 #include "player/display/Button.h"
 #include "player/display/Library.h"
 #include "player/display/MovieClip.h"
@@ -120,6 +121,7 @@ Runtime::~Runtime() = default;
 
 void Runtime::attach(display::MoviePlayer& player) {
     player_ = &player;
+    stage_->sounds.attach(player.mixer());
     for (const format::Export& entry : player.movie().exports) exportNames_.try_emplace(entry.id, entry.name);
     if (const auto& limits = player.movie().scriptLimits)
         machine_->applyMovieLimits(limits->maxRecursionDepth, limits->timeoutSeconds);
@@ -194,6 +196,7 @@ void Runtime::removing(display::DisplayObject& object) {
     std::erase_if(placed_, [&](auto* o) { return goneSet.contains(o); });
     for (Flush* flush : flushing_) flush->drop(goneSet);
     std::erase_if(lingering_, [&](auto* o) { return goneSet.contains(o); });
+    for (display::DisplayObject* o : gone) stage_->sounds.forget(o);
     for (display::DisplayObject* o : gone) {
         input_->removing(*o);
         DisplayClip* clip = objectIfAny(*o);
@@ -720,6 +723,8 @@ void Runtime::startDrag(ClipObject& clip, bool lockCenter, const double* constra
 }
 
 void Runtime::toggleQuality() { quality_ = quality_ == "LOW" ? "HIGH" : "LOW"; }
+
+void Runtime::stopSounds() { player_->mixer().stopAll(); }
 
 // ---------------------------------------------------------------- the tree by script
 

@@ -116,6 +116,7 @@ public:
     void startDrag(ClipObject& clip, bool lockCenter, const double* constraint) override;
     void endDrag() override { stopDragging(); }
     void toggleQuality() override;
+    void stopSounds() override;
     bool exportedBitmap(std::string_view name, int& width, int& height, std::vector<std::uint32_t>& pixels) override;
 
     // ---------------------------------------------------------------- display::ScriptHost

@@ -129,6 +129,7 @@ void StageScripts::afterFrame() {
             timers_.erase(id);  // a runaway timer stops for good
         }
     }
+    soundsAfterFrame();
     refreshBoundTexts();
 }
 
@@ -139,6 +140,7 @@ void StageScripts::markRoots(Marker& marker) {
     }
     for (Object* object : {keyObject, mouseObject, stageObject})
         if (object) marker.mark(object);
+    sounds.markRoots(marker);
 }
 
 void StageScripts::refreshBoundTexts() {

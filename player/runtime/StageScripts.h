@@ -7,9 +7,10 @@
 // and passes the window's input and each frame's end to it.
 //
 // Also installed from here: TextField and MovieClip.createTextField, Color,
-// Sound (accepts every call, plays nothing), and MovieClip's drawing methods,
+// Sound (on the movie's mixer), and MovieClip's drawing methods,
 // getBounds, hitTest, localToGlobal and globalToLocal.
 
+#include "player/runtime/SoundControls.h"
 #include "player/script/Machine.h"
 
 #include <cstdint>
@@ -79,6 +80,11 @@ public:
 
     // Text fields bound to variables show the variable's value.
     void refreshBoundTexts();
+
+    // ---------------------------------------------------------------- sound
+    SoundControls sounds;
+    // Tells the Sound objects whose sounds have ended (onSoundComplete).
+    void soundsAfterFrame();
 
     Object* keyObject = nullptr;
     Object* mouseObject = nullptr;

@@ -6,6 +6,7 @@
 // makes; both ways through the same body must read alike.
 
 #include "player/PlayerError.h"
+#include "player/audio/Pcm.h"
 #include "player/format/Projector.h"
 #include "player/format/Movie.h"
 
@@ -25,6 +26,15 @@ using namespace player::format;
 [[noreturn]] void broken(const char* promise) {
     std::fprintf(stderr, "broken promise: %s\n", promise);
     std::abort();
+}
+
+// Decoded sound is whole frames, never more than the bytes can code (a
+// DefineSound's count bounds it further; an ADPCM frame costs at least 2 bits
+// a channel).
+void checkSound(const SoundShape& shape, std::span<const std::uint8_t> data, std::size_t maxFrames) {
+    const player::audio::Pcm pcm = player::audio::decodeSound(shape, data, maxFrames);
+    if (pcm.samples.size() % static_cast<std::size_t>(pcm.channels)) broken("sound frames are whole");
+    if (pcm.frames() > maxFrames || pcm.frames() > data.size() * 4 + 1) broken("sound fits its bytes");
 }
 
 void checkBitmap(const Bitmap& bitmap) {
@@ -81,7 +91,14 @@ Summary parseChecked(std::span<const std::uint8_t> file) {
             }
             if (const auto* font = std::get_if<Font>(&character))
                 for (const Glyph& glyph : font->glyphs) checkRecords(glyph.shape);
+            if (const auto* sound = std::get_if<DefineSound>(&character))
+                checkSound(sound->shape, sound->data.bytes(), sound->sampleCount);
         }
+        if (movie.root.streamHead)
+            for (const Frame& frame : movie.root.frames)
+                for (const ControlTag& tag : frame.tags)
+                    if (const auto* block = std::get_if<SoundStreamBlock>(&tag))
+                        checkSound(movie.root.streamHead->shape, block->data.bytes(), SIZE_MAX);
     } catch (const player::PlayerError& error) {
         summary.failure = error.exitCode();
     }

@@ -5,7 +5,7 @@ different path through the reader (each fill kind, line style 2, morph
 gradients, the three lossless formats, JPEG tables, alpha planes, fonts
 1-3 with font info, both text versions, edit text with every field,
 buttons 1-2 with condition actions, PlaceObject 1-3 with clip actions and
-filters, sprites, labels, actions, exports). Deterministic."""
+filters, sprites, labels, actions, exports, and the sound tags). Deterministic."""
 
 import os
 import struct
@@ -13,6 +13,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "tools"))
+import sound  # noqa: E402
 import swf  # noqa: E402
 from swf import ColorTransform, Gradient, Line, Matrix, Shape, Solid  # noqa: E402
 
@@ -119,6 +120,27 @@ def buttons():
     return out
 
 
+def sounds():
+    """Every sound tag: each format's DefineSound, the SOUNDINFO parts, both
+    stream heads with their blocks, button sounds, StartSound2."""
+    tone = sound.tone(440, 0.05, 11025)
+    out = swf.define_sound(70, swf.SOUND_PCM_LITTLE, swf.RATE_11K, True, False, len(tone), sound.pcm16([tone]))
+    out += swf.define_sound(71, swf.SOUND_ADPCM, swf.RATE_11K, True, True, len(tone),
+                            sound.adpcm_encode([tone, tone], 3))
+    out += swf.define_sound(72, swf.SOUND_MP3, swf.RATE_44K, True, True, 1152, struct.pack("<h", 0) + bytes(8))
+    out += swf.define_sound(73, swf.SOUND_PCM_NATIVE, swf.RATE_5K, False, False, 4, bytes([0, 64, 128, 255]))
+    info = swf.sound_info(no_multiple=True, in_point=10, out_point=400, loops=2,
+                          envelope=[(0, 0, 32768), (200, 32768, 0)])
+    out += swf.start_sound(70, info) + swf.start_sound(71, swf.sound_info(sync_stop=True))
+    out += tag(89, b"Chime\0" + swf.sound_info())
+    up = swf.button_record(0x0F, 1, 1)
+    out += swf.define_button2(52, [up])
+    out += swf.define_button_sound(52, [None, (70, swf.sound_info()), (71, info), (73, swf.sound_info(loops=3))])
+    out += swf.sound_stream_head(swf.SOUND_ADPCM, swf.RATE_11K, True, False, 1102, version=1)
+    out += swf.sound_stream_block(sound.adpcm_encode([tone[:1102]], 4))
+    return out
+
+
 def clip_actions(version):
     width = "<I" if version >= 6 else "<H"
     body = struct.pack("<H", 0) + struct.pack(width, 0x020001 if version >= 6 else 0x0001)
@@ -158,6 +180,8 @@ def main():
         "bitmaps": movie(8, bitmaps() + swf.show_frame()),
         "text": movie(8, fonts_and_text() + swf.show_frame()),
         "buttons": movie(8, buttons() + swf.show_frame()),
+        "sounds": movie(6, shapes() + sounds() + swf.show_frame() + swf.sound_stream_block(bytes(300)) +
+                        swf.show_frame()),
         "controls5": movie(5, shapes() + sprite + controls(5) + swf.show_frame()),
         "controls8": movie(8, sprite + controls(8) + swf.show_frame() + swf.show_frame()),
         "compressed": movie(8, shapes() + controls(8) + swf.show_frame(), compressed=True),

@@ -114,7 +114,7 @@ Value position(Machine& m, const Value& self, Arguments) {
 Value duration(Machine& m, const Value& self, Arguments) {
     const std::uint32_t id = attachedSound(m, self.asObject());
     if (!id) return {};
-    return Value(std::floor(bankOf(m).durationMs(static_cast<format::CharacterId>(id))));
+    return Value(std::round(bankOf(m).durationMs(static_cast<format::CharacterId>(id))));
 }
 
 Value stored(Machine& m, const Value& self, const char* slot, double otherwise) {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -35,15 +36,24 @@ public:
     void feed(std::span<const std::int16_t> stereo);
 
 private:
-    static DWORD WINAPI threadMain(void* self);
-    void run();
-    void take(std::int16_t* into, std::size_t samples);
+    // What the two threads share. The device thread holds it too, so that a
+    // device that is slow to open or close never keeps the window from
+    // closing: the destructor waits a moment, then leaves the thread to end
+    // by itself.
+    struct Shared {
+        Shared();
+        ~Shared();
+        CRITICAL_SECTION lock;
+        std::vector<std::int16_t> pending;  // handed over, not yet in a device buffer
+        bool stopping = false;
+        bool alive = true;      // false once the device is missing or failed
+        HANDLE wake = nullptr;  // the device's "a buffer is done", and ours to stop
+    };
+    static DWORD WINAPI threadMain(void* shared);
+    static void run(Shared& shared);
+    static void take(Shared& shared, std::int16_t* into, std::size_t samples);
 
-    CRITICAL_SECTION lock_;
-    std::vector<std::int16_t> pending_;  // handed over, not yet in a device buffer
-    bool stopping_ = false;
-    bool alive_ = true;  // false once the device is missing or failed
-    HANDLE wake_ = nullptr;    // the device's "a buffer is done", and ours to stop
+    std::shared_ptr<Shared> shared_;
     HANDLE thread_ = nullptr;
 };
 

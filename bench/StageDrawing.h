@@ -16,8 +16,7 @@ namespace bench {
 class StageDrawing {
 public:
     explicit StageDrawing(const player::display::MoviePlayer& player)
-        : fit_{1.0, 0, 0, player::app::stagePixels(player.stage().xMin, player.stage().xMax),
-               player::app::stagePixels(player.stage().yMin, player.stage().yMax)},
+        : fit_(player::app::stageAtOwnSize(player.stage())),
           matrix_(player::app::stageToCanvas(player.stage(), fit_)),
           canvas_(fit_.width, fit_.height),
           dib_(std::size_t(fit_.width) * fit_.height * 4) {}

@@ -60,6 +60,11 @@ struct LibraryTraits {  // a DLL we loaded (LoadLibrary)
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { ::FreeLibrary(h); }
 };
+struct MenuTraits {  // a menu we created and attached to no window
+    using Handle = HMENU;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { ::DestroyMenu(h); }
+};
 struct IconTraits {
     using Handle = HICON;
     static Handle Invalid() { return nullptr; }
@@ -76,6 +81,7 @@ using Bitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
 using MemoryDc = UniqueHandle<DcTraits>;
 using Icon = UniqueHandle<IconTraits>;
 using Library = UniqueHandle<LibraryTraits>;
+using Menu = UniqueHandle<MenuTraits>;
 
 // Selects a GDI object into a DC for one scope. Declare the owner of the
 // object before the guard, so the old object is back before ours is deleted.

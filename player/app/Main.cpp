@@ -70,6 +70,7 @@ int play(HINSTANCE instance, int showCommand, const Options& options) {
         if (!window) return;
         if (asked.kind == ProjectorCommand::Kind::FullScreen) window->setFullScreen(asked.on);
         if (asked.kind == ProjectorCommand::Kind::AllowScale) window->setAllowScale(asked.on);
+        if (asked.kind == ProjectorCommand::Kind::ShowMenu) window->setShowMenu(asked.on);
     };
     outputs.copyText = [&window](std::string_view text) {
         if (window) copyToClipboard(window->Handle(), text);
@@ -125,6 +126,15 @@ int play(HINSTANCE instance, int showCommand, const Options& options) {
                 speaker.feed(mixed);
             }
         });
+        StageWindow::MovieLink link;
+        link.scaleMode = [&runtime] { return scaleModeNamed(runtime.stage().windowSettings().scaleMode); };
+        link.align = [&runtime] { return stageAlignNamed(runtime.stage().windowSettings().align); };
+        link.showMenu = [&runtime] { return runtime.stage().windowSettings().showMenu; };
+        link.resized = [&runtime](int width, int height) { runtime.stage().windowResized(width, height); };
+        link.quality = [&runtime] { return std::string(runtime.quality()); };
+        link.setQuality = [&runtime](const std::string& quality) { runtime.setQuality(quality); };
+        link.editing = [&runtime] { return runtime.textInput().focusedField() != nullptr; };
+        stage.setMovieLink(std::move(link));
         stage.play(showCommand);
         window = nullptr;
     }

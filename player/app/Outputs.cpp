@@ -52,7 +52,7 @@ void TraceFile::line(std::string_view text) {
 
 void writeSnapshot(display::MoviePlayer& player, const std::wstring& path) {
     const format::Rect& stage = player.stage();
-    const StageFit fit{1.0, 0, 0, stagePixels(stage.xMin, stage.xMax), stagePixels(stage.yMin, stage.yMax)};
+    const StageFit fit = stageAtOwnSize(stage);
     render::Canvas canvas(fit.width, fit.height);
     player.render(canvas, stageToCanvas(stage, fit));
     const std::vector<std::uint8_t> png = render::encodePng(canvas);

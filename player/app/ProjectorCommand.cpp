@@ -29,6 +29,7 @@ bool switchedOn(std::string_view text) {
 ProjectorCommand projectorCommand(std::string_view command, std::string_view arguments) {
     if (sameFolded(command, "fullscreen")) return {ProjectorCommand::Kind::FullScreen, switchedOn(arguments)};
     if (sameFolded(command, "allowscale")) return {ProjectorCommand::Kind::AllowScale, switchedOn(arguments)};
+    if (sameFolded(command, "showmenu")) return {ProjectorCommand::Kind::ShowMenu, switchedOn(arguments)};
     return {};
 }
 

@@ -7,9 +7,9 @@
 namespace player::app {
 
 struct ProjectorCommand {
-    // Ignored: showmenu, exec (a kiosk runs no programs), trapallkeys and
-    // anything unknown.
-    enum class Kind { Ignored, FullScreen, AllowScale } kind = Kind::Ignored;
+    // Ignored: exec (a kiosk runs no programs), trapallkeys and anything
+    // unknown.
+    enum class Kind { Ignored, FullScreen, AllowScale, ShowMenu } kind = Kind::Ignored;
     bool on = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "player/PlayerError.h"
 #include "player/app/FrameClock.h"
+#include "player/display/MovieClip.h"
 #include "winkit/Handles.h"
 
 #include <windowsx.h>
@@ -86,7 +87,7 @@ void StageWindow::play(int showCommand) {
     FrameClock clock(player_.frameRate(), perSecond, ticksNow());
     // The first frame is there before the window shows.
     FrameClock::Turn turn = clock.poll(ticksNow());
-    for (int i = 0; i < turn.frames; ++i) player_.advanceFrame();
+    for (int i = 0; i < turn.frames; ++i) advance();
     ShowWindow(Handle(), showCommand);
     UpdateWindow(Handle());
     for (;;) {
@@ -116,7 +117,7 @@ void StageWindow::play(int showCommand) {
         quitIfAsked();
         turn = clock.poll(ticksNow());
         for (int i = 0; i < turn.frames && IsWindow(Handle()); ++i) {
-            player_.advanceFrame();
+            advance();
             quitIfAsked();
         }
         if (!IsWindow(Handle())) continue;
@@ -135,6 +136,19 @@ void StageWindow::play(int showCommand) {
             MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         }
     }
+}
+
+void StageWindow::setMovieLink(MovieLink link) {
+    link_ = std::move(link);
+    const SIZE client = clientSize();
+    if (link_.resized) link_.resized(client.cx, client.cy);
+}
+
+// Without Loop the root stays on its last frame instead of going round.
+void StageWindow::advance() {
+    display::MovieClip& root = player_.root();
+    if (!loop_ && root.playing() && root.currentFrame() >= root.frameCount()) root.stop();
+    player_.advanceFrame();
 }
 
 void StageWindow::quitIfAsked() {
@@ -172,7 +186,19 @@ LRESULT StageWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND: return 1;  // the paint covers every pixel once: nothing flickers
     case WM_PAINT: paint(); return 0;
-    case WM_SIZE: InvalidateRect(Handle(), nullptr, FALSE); return 0;
+    case WM_SIZE:
+        if (link_.resized && wParam != SIZE_MINIMIZED) link_.resized(LOWORD(lParam), HIWORD(lParam));
+        InvalidateRect(Handle(), nullptr, FALSE);
+        return 0;
+    case WM_CONTEXTMENU: {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (at.x == -1 && at.y == -1) {  // from the keyboard: at the window's corner
+            at = {0, 0};
+            ClientToScreen(Handle(), &at);
+        }
+        showMenu(at);
+        return 0;
+    }
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP: pointer(message, lParam); return 0;
@@ -188,6 +214,9 @@ LRESULT StageWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return DefaultHandler(message, wParam, lParam);
     case WM_KEYDOWN:
+        if (shortcut(wParam)) return 0;
+        key(true, wParam);
+        return 0;
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP:
@@ -213,6 +242,111 @@ LRESULT StageWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefaultHandler(message, wParam, lParam);
     }
+}
+
+bool StageWindow::shortcut(WPARAM virtualKey) {
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    if (virtualKey == VK_ESCAPE && fullScreen_) {
+        setFullScreen(false);
+        return true;
+    }
+    if (!control) return false;
+    display::MovieClip& root = player_.root();
+    switch (virtualKey) {
+    case VK_RETURN: run(MenuCommand::Play); return true;
+    case 'R': run(MenuCommand::Rewind); return true;
+    // In a field being typed into, Ctrl and an arrow move by word; otherwise
+    // they step a stopped timeline.
+    case VK_RIGHT:
+    case VK_LEFT:
+        if (link_.editing && link_.editing()) return false;
+        if (!root.playing()) run(virtualKey == VK_RIGHT ? MenuCommand::Forward : MenuCommand::Back);
+        return true;
+    case 'F': setFullScreen(!fullScreen_); return true;
+    case 'Q': PostMessageW(Handle(), WM_CLOSE, 0, 0); return true;
+    default: return false;
+    }
+}
+
+void StageWindow::showMenu(POINT screen) {
+    const display::MovieClip& root = player_.root();
+    MenuState state;
+    state.fullMenu = showMenu_ && (!link_.showMenu || link_.showMenu());
+    state.zoom = zoom_;
+    state.quality = link_.quality ? link_.quality() : "HIGH";
+    state.playing = root.playing();
+    state.loop = loop_;
+    state.frame = root.currentFrame();
+    state.frameCount = root.frameCount();
+
+    const winkit::Menu menu(CreatePopupMenu());
+    if (!menu.get()) return;
+    for (const MenuItem& item : menuItems(state)) {
+        if (item.command == MenuCommand::None) {
+            AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        const UINT flags = MF_STRING | (item.checked ? MF_CHECKED : 0u) | (item.enabled ? 0u : MF_GRAYED);
+        AppendMenuW(menu.get(), flags, UINT_PTR(item.command), item.caption.c_str());
+    }
+    const auto chosen = static_cast<MenuCommand>(TrackPopupMenu(
+        menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, Handle(), nullptr));
+    if (chosen == MenuCommand::ZoomIn && zoom_ == 1) {
+        // The first step in zooms towards where the menu was opened.
+        POINT client = screen;
+        ScreenToClient(Handle(), &client);
+        zoomCentre_ = windowToStage(player_.stage(), fit_, client.x, client.y);
+    }
+    run(chosen);
+}
+
+void StageWindow::run(MenuCommand command) {
+    display::MovieClip& root = player_.root();
+    switch (command) {
+    case MenuCommand::ZoomIn:
+    case MenuCommand::ZoomOut:
+    case MenuCommand::ShowAll:
+        if (zoom_ == 1 && command == MenuCommand::ZoomIn && zoomCentre_.x == 0 && zoomCentre_.y == 0) {
+            const format::Rect& stage = player_.stage();
+            zoomCentre_ = {(double(stage.xMin) + stage.xMax) / 2, (double(stage.yMin) + stage.yMax) / 2};
+        }
+        zoom_ = zoomAfter(command, zoom_);
+        if (zoom_ == 1) zoomCentre_ = {};
+        break;
+    case MenuCommand::QualityLow:
+        if (link_.setQuality) link_.setQuality("LOW");
+        break;
+    case MenuCommand::QualityMedium:
+        if (link_.setQuality) link_.setQuality("MEDIUM");
+        break;
+    case MenuCommand::QualityHigh:
+        if (link_.setQuality) link_.setQuality("HIGH");
+        break;
+    case MenuCommand::Play:
+        if (root.playing())
+            root.stop();
+        else
+            root.play();
+        break;
+    case MenuCommand::Loop: loop_ = !loop_; break;
+    case MenuCommand::Rewind:
+        root.gotoFrame(1);
+        root.stop();
+        break;
+    case MenuCommand::Forward:
+        root.nextFrame();
+        break;
+    case MenuCommand::Back:
+        root.prevFrame();
+        break;
+    case MenuCommand::About:
+        MessageBoxW(Handle(), L"Player\n\nPlays movies of SWF versions 4 to 8 and their ActionScript.",
+                    L"About Player", MB_OK | MB_ICONINFORMATION);
+        break;
+    case MenuCommand::None: return;
+    }
+    dirty_ = true;
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 // The failure ends the message loop; play() raises it again.
@@ -284,33 +418,40 @@ void StageWindow::paint() {
     const winkit::PaintScope scope(Handle());
     const SIZE client = clientSize();
     if (client.cx <= 0 || client.cy <= 0) return;
-    fit_ = allowScale_ ? fitStage(player_.stage(), client.cx, client.cy)
-                       : centreStage(player_.stage(), client.cx, client.cy);
-    if (!canvas_ || canvas_->width() != fit_.width || canvas_->height() != fit_.height) {
-        canvas_.emplace(fit_.width, fit_.height);
-        dib_.assign(std::size_t(fit_.width) * fit_.height * 4, 0);
+    // A movie that forbids scaling (fscommand allowscale) shows at its own size.
+    const ScaleMode mode = !allowScale_ ? ScaleMode::NoScale : link_.scaleMode ? link_.scaleMode() : ScaleMode::ShowAll;
+    fit_ = fitStage(player_.stage(), client.cx, client.cy, mode, link_.align ? link_.align() : StageAlign{}, zoom_,
+                    zoomCentre_);
+    // Only what the window shows of the stage is drawn: zoomed in, that is a small part of it.
+    const ClientArea seen = visiblePart(fit_, client.cx, client.cy);
+    const int width = seen.right - seen.left, height = seen.bottom - seen.top;
+    if (width > 0 && height > 0) {
+        if (!canvas_ || canvas_->width() != width || canvas_->height() != height) {
+            canvas_.emplace(width, height);
+            dib_.assign(std::size_t(width) * height * 4, 0);
+        }
+        player_.render(*canvas_, stageToWindowPart(player_.stage(), fit_, seen.left, seen.top));
+        canvas_->copyToBgra(dib_.data(), std::ptrdiff_t(width) * 4);
     }
-    player_.render(*canvas_, stageToCanvas(player_.stage(), fit_));
-    canvas_->copyToBgra(dib_.data(), std::ptrdiff_t(fit_.width) * 4);
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = fit_.width;
-    info.bmiHeader.biHeight = -fit_.height;  // top down
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     const HDC dc = scope.dc();
-    SetDIBitsToDevice(dc, fit_.x, fit_.y, fit_.width, fit_.height, 0, 0, 0, fit_.height, dib_.data(), &info,
-                      DIB_RGB_COLORS);
+    if (width > 0 && height > 0)
+        SetDIBitsToDevice(dc, seen.left, seen.top, width, height, 0, 0, 0, height, dib_.data(), &info, DIB_RGB_COLORS);
 
     // Around the stage: the background colour, each pixel painted once.
     const winkit::Brush background(CreateSolidBrush(colorOf(player_.background())));
     const RECT margins[] = {
-        {0, 0, client.cx, fit_.y},
-        {0, fit_.y + fit_.height, client.cx, client.cy},
-        {0, fit_.y, fit_.x, fit_.y + fit_.height},
-        {fit_.x + fit_.width, fit_.y, client.cx, fit_.y + fit_.height},
+        {0, 0, client.cx, seen.top},
+        {0, seen.bottom, client.cx, client.cy},
+        {0, seen.top, seen.left, seen.bottom},
+        {seen.right, seen.top, client.cx, seen.bottom},
     };
     for (const RECT& margin : margins)
         if (margin.right > margin.left && margin.bottom > margin.top) FillRect(dc, &margin, background.get());

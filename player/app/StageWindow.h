@@ -4,6 +4,7 @@
 // It starts with a client area of exactly the stage's size. The pointer is
 // handed to the movie in stage twips; over a button it becomes a hand.
 
+#include "player/app/PlayerMenu.h"
 #include "player/app/StageFit.h"
 #include "player/display/MoviePlayer.h"
 #include "player/render/Canvas.h"
@@ -55,6 +56,23 @@ public:
     // the stage scales with the window (otherwise it shows at its own size).
     void setFullScreen(bool on);
     void setAllowScale(bool on);
+    // fscommand showmenu: false leaves the right-click menu its short form.
+    void setShowMenu(bool on) { showMenu_ = on; }
+
+    // What the movie's scripts ask of the window and offer it, each asked
+    // when needed: the scale mode, alignment and menu (Stage), the client
+    // size it is told of, and the quality the menu shows and sets (_quality).
+    struct MovieLink {
+        std::function<ScaleMode()> scaleMode;
+        std::function<StageAlign()> align;
+        std::function<bool()> showMenu;
+        std::function<void(int width, int height)> resized;
+        std::function<std::string()> quality;
+        std::function<void(const std::string&)> setQuality;
+        std::function<bool()> editing;  // a text field has the keyboard
+    };
+    // The link hears of the window's present size at once.
+    void setMovieLink(MovieLink link);
 
 private:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -66,6 +84,12 @@ private:
     void pointerLeft();
     void key(bool down, WPARAM virtualKey);
     void typed(std::u32string_view characters);
+    // The window's own keys (Ctrl+Enter, Ctrl+R, Ctrl+arrows, Ctrl+F, Ctrl+Q,
+    // Esc in full screen): true when the key was one of them.
+    bool shortcut(WPARAM virtualKey);
+    void showMenu(POINT screen);
+    void run(MenuCommand command);
+    void advance();
     HCURSOR cursor() const;
     void updateCursor();
     SIZE clientSize() const;
@@ -90,7 +114,12 @@ private:
     std::array<char32_t, 256> typedBy_{};
     std::function<bool()> pointerHidden_;
     std::function<void()> tick_;
+    MovieLink link_;
     bool allowScale_ = true;
+    bool showMenu_ = true;
+    bool loop_ = true;  // the menu's Loop: off, the root stops on its last frame
+    double zoom_ = 1;
+    render::Point zoomCentre_{};  // stage twips shown in the middle while zoomed
     bool fullScreen_ = false;
     WINDOWPLACEMENT windowed_{sizeof(WINDOWPLACEMENT)};  // where it was before the full screen
 };

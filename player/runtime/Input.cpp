@@ -10,8 +10,6 @@ namespace player::script::stage {
 
 namespace {
 
-constexpr double kPixel = 20;
-
 // Makes an object a broadcaster with its own list of listeners.
 void makeBroadcaster(Machine& m, Object* object) {
     const Value broadcaster = m.get(m.global(), "AsBroadcaster");
@@ -55,17 +53,10 @@ Value hide(Machine& m, const Value&, Arguments) {
 
 // ---------------------------------------------------------------- Stage
 
-const format::Rect& stageRect(Machine& m) { return StageScripts::of(m).runtime().movie().header.frameRect; }
 
-Value stageWidth(Machine& m, const Value&, Arguments) {
-    const format::Rect& r = stageRect(m);
-    return Value((double(r.xMax) - r.xMin) / kPixel);
-}
+Value stageWidth(Machine& m, const Value&, Arguments) { return Value(StageScripts::of(m).shownWidth()); }
 
-Value stageHeight(Machine& m, const Value&, Arguments) {
-    const format::Rect& r = stageRect(m);
-    return Value((double(r.yMax) - r.yMin) / kPixel);
-}
+Value stageHeight(Machine& m, const Value&, Arguments) { return Value(StageScripts::of(m).shownHeight()); }
 
 Value readOnly(Machine&, const Value&, Arguments) { return {}; }
 
@@ -77,7 +68,9 @@ Value getStored(Machine& m, const Value& self, Arguments) {
     return o ? m.get(o, Slot) : Value();
 }
 
-constexpr char kScaleMode[] = "__scaleMode", kAlign[] = "__align", kShowMenu[] = "__showMenu";
+constexpr const char* kScaleMode = StageScripts::kScaleModeSlot;
+constexpr const char* kAlign = StageScripts::kAlignSlot;
+constexpr const char* kShowMenu = StageScripts::kShowMenuSlot;
 
 Value setScaleMode(Machine& m, const Value& self, Arguments args) {
     Object* o = self.asObject();

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,23 @@ public:
     bool pointerHidden() const { return pointerHidden_; }
     void setPointerHidden(bool hidden) { pointerHidden_ = hidden; }
 
+    // ---------------------------------------------------------------- the window
+    // What the movie asked of the window through Stage: how the stage is
+    // scaled and aligned, and whether the full menu shows.
+    // Where Stage keeps what a script gave it: hidden properties of its object.
+    static constexpr char kScaleModeSlot[] = "__scaleMode", kAlignSlot[] = "__align", kShowMenuSlot[] = "__showMenu";
+    struct WindowSettings {
+        std::string scaleMode, align;
+        bool showMenu = true;
+    };
+    WindowSettings windowSettings();
+    // The window's client size in pixels: Stage.width and height report it
+    // in noScale, and a change of it there tells Stage's onResize listeners.
+    void windowResized(int width, int height);
+    // Stage.width and height as the scale mode reports them.
+    double shownWidth();
+    double shownHeight();
+
     // ---------------------------------------------------------------- each frame
     // After the frame's scripts: the timers due before the next frame begins
     // (the movie's clock plus one frame period), and bound texts refreshed.
@@ -97,6 +115,7 @@ private:
     std::vector<bool> keys_ = std::vector<bool>(256);
     int lastCode_ = 0, lastAscii_ = 0;
     bool pointerHidden_ = false;
+    int windowWidth_ = 0, windowHeight_ = 0;  // 0: no window (the stage's own size)
     std::map<int, Timer> timers_;
     int nextTimer_ = 1;
 };

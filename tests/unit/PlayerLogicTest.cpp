@@ -7,6 +7,8 @@
 #include "player/app/CommandLine.h"
 #include "player/app/FrameClock.h"
 #include "player/app/MovieTitle.h"
+#include "player/app/PlayerMenu.h"
+#include "player/app/ProjectorCommand.h"
 #include "player/app/StageFit.h"
 
 #include <gtest/gtest.h>
@@ -194,19 +196,20 @@ TEST(StageFit, ScalesToFitKeepingProportionsCentred) {
     };
     const format::Rect stage550x400{0, 11000, 0, 8000};
     const Case cases[] = {
-        {"its own size", stage550x400, 550, 400, {1.0, 0, 0, 550, 400}},
-        {"twice the size", stage550x400, 1100, 800, {2.0, 0, 0, 1100, 800}},
-        {"wider: bands left and right", stage550x400, 1280, 400, {1.0, 365, 0, 550, 400}},
-        {"taller: bands above and below", stage550x400, 550, 800, {1.0, 0, 200, 550, 400}},
-        {"maximised, proportions kept", stage550x400, 1280, 1004, {1280.0 / 550, 0, 36, 1280, 931}},
-        {"smaller", stage550x400, 275, 300, {0.5, 0, 50, 275, 200}},
-        {"a stage away from the origin", format::Rect{-2000, 9000, 400, 8400}, 1100, 800, {2.0, 0, 0, 1100, 800}},
-        {"a client of nothing still shows a pixel", stage550x400, 0, 0, {1.0 / 550, 0, 0, 1, 1}},
+        {"its own size", stage550x400, 550, 400, {1.0, 1.0, 0, 0, 550, 400}},
+        {"twice the size", stage550x400, 1100, 800, {2.0, 2.0, 0, 0, 1100, 800}},
+        {"wider: bands left and right", stage550x400, 1280, 400, {1.0, 1.0, 365, 0, 550, 400}},
+        {"taller: bands above and below", stage550x400, 550, 800, {1.0, 1.0, 0, 200, 550, 400}},
+        {"maximised, proportions kept", stage550x400, 1280, 1004, {1280.0 / 550, 1280.0 / 550, 0, 36, 1280, 931}},
+        {"smaller", stage550x400, 275, 300, {0.5, 0.5, 0, 50, 275, 200}},
+        {"a stage away from the origin", format::Rect{-2000, 9000, 400, 8400}, 1100, 800, {2.0, 2.0, 0, 0, 1100, 800}},
+        {"a client of nothing still shows a pixel", stage550x400, 0, 0, {1.0 / 550, 1.0 / 550, 0, 0, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const StageFit fit = fitStage(c.stage, c.clientWidth, c.clientHeight);
-        EXPECT_DOUBLE_EQ(fit.scale, c.fit.scale);
+        EXPECT_DOUBLE_EQ(fit.scaleX, c.fit.scaleX);
+        EXPECT_DOUBLE_EQ(fit.scaleY, c.fit.scaleY);
         EXPECT_EQ(fit.x, c.fit.x);
         EXPECT_EQ(fit.y, c.fit.y);
         EXPECT_EQ(fit.width, c.fit.width);
@@ -240,6 +243,162 @@ TEST(StageFit, PointerMapsBackToTheTwipsDrawnThere) {
     const render::Point twips = windowToStage(stage, same, 75, 100);
     EXPECT_EQ(twips.x, -2000 + 75 * 20);
     EXPECT_EQ(twips.y, 400 + 100 * 20);
+}
+
+// Stage.scaleMode and Stage.align in a window of another shape: 550 x 400
+// in 1100 x 400 (wider) and in 550 x 800 (taller).
+TEST(StageFit, ScaleModesAndAlignment) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        const char* align;
+        int clientWidth, clientHeight;
+        StageFit fit;
+    };
+    const Case cases[] = {
+        {"show all, centred", "showAll", "", 1100, 400, {1, 1, 275, 0, 550, 400}},
+        {"show all against the left", "showAll", "L", 1100, 400, {1, 1, 0, 0, 550, 400}},
+        {"show all against the right", "SHOWALL", "r", 1100, 400, {1, 1, 550, 0, 550, 400}},
+        {"show all at the bottom", "showAll", "B", 550, 800, {1, 1, 0, 400, 550, 400}},
+        {"no border fills and cuts top and bottom", "noBorder", "", 1100, 400, {2, 2, 0, -200, 1100, 800}},
+        {"no border kept to the top", "noBorder", "T", 1100, 400, {2, 2, 0, 0, 1100, 800}},
+        {"exact fit stretches", "exactFit", "TL", 1100, 400, {2, 1, 0, 0, 1100, 400}},
+        {"no scale, centred", "noScale", "", 1100, 800, {1, 1, 275, 200, 550, 400}},
+        {"no scale, bottom right", "noScale", "BR", 1100, 800, {1, 1, 550, 400, 550, 400}},
+        {"no scale in a smaller window sticks out", "noScale", "", 450, 300, {1, 1, -50, -50, 550, 400}},
+        {"no scale: the first of opposite letters", "noScale", "TBRL", 1100, 800, {1, 1, 0, 0, 550, 400}},
+        {"an unknown mode shows all", "stretchy", "", 1100, 400, {1, 1, 275, 0, 550, 400}},
+    };
+    const format::Rect stage{0, 11000, 0, 8000};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StageFit fit =
+            fitStage(stage, c.clientWidth, c.clientHeight, scaleModeNamed(c.mode), stageAlignNamed(c.align));
+        EXPECT_DOUBLE_EQ(fit.scaleX, c.fit.scaleX);
+        EXPECT_DOUBLE_EQ(fit.scaleY, c.fit.scaleY);
+        EXPECT_EQ(fit.x, c.fit.x);
+        EXPECT_EQ(fit.y, c.fit.y);
+        EXPECT_EQ(fit.width, c.fit.width);
+        EXPECT_EQ(fit.height, c.fit.height);
+        // What is drawn is the stage clipped to the window, and its pixels map back.
+        const ClientArea seen = visiblePart(fit, c.clientWidth, c.clientHeight);
+        EXPECT_EQ(seen.left, std::max(fit.x, 0));
+        EXPECT_EQ(seen.bottom, std::min(fit.y + fit.height, c.clientHeight));
+        const render::Matrix part = stageToWindowPart(stage, fit, seen.left, seen.top);
+        const render::Point twips = windowToStage(stage, fit, seen.left + 10, seen.top + 10);
+        const render::Point drawn = part.apply(twips);
+        EXPECT_NEAR(drawn.x, 10, 1e-9);
+        EXPECT_NEAR(drawn.y, 10, 1e-9);
+    }
+}
+
+// Zoomed in, the point asked for comes to the window's middle unless that
+// would show what lies beyond the stage's edge.
+TEST(StageFit, ZoomKeepsTheStageOverTheWindow) {
+    const format::Rect stage{0, 11000, 0, 8000};  // 550 x 400 in a window of its size
+    const auto middleShows = [&](const StageFit& fit) { return windowToStage(stage, fit, 275, 200); };
+    const StageFit centred = fitStage(stage, 550, 400, ScaleMode::ShowAll, {}, 2, {5500, 4000});
+    EXPECT_DOUBLE_EQ(centred.scaleX, 2);
+    EXPECT_EQ(centred.width, 1100);
+    EXPECT_NEAR(middleShows(centred).x, 5500, 20);
+    EXPECT_NEAR(middleShows(centred).y, 4000, 20);
+    const StageFit offCentre = fitStage(stage, 550, 400, ScaleMode::ShowAll, {}, 4, {3000, 2000});
+    EXPECT_NEAR(middleShows(offCentre).x, 3000, 20);
+    EXPECT_NEAR(middleShows(offCentre).y, 2000, 20);
+    // Towards a corner: the stage's corner stops at the window's.
+    const StageFit corner = fitStage(stage, 550, 400, ScaleMode::ShowAll, {}, 2, {0, 0});
+    EXPECT_EQ(corner.x, 0);
+    EXPECT_EQ(corner.y, 0);
+    const StageFit far = fitStage(stage, 550, 400, ScaleMode::ShowAll, {}, 2, {11000, 8000});
+    EXPECT_EQ(far.x + far.width, 550);
+    EXPECT_EQ(far.y + far.height, 400);
+    // Only the window's part of a stage zoomed eight times is drawn.
+    const StageFit deep = fitStage(stage, 550, 400, ScaleMode::ShowAll, {}, 8, {5500, 4000});
+    const ClientArea seen = visiblePart(deep, 550, 400);
+    EXPECT_EQ(seen.right - seen.left, 550);
+    EXPECT_EQ(seen.bottom - seen.top, 400);
+}
+
+// The right-click menu: its items, their checks and which are greyed.
+TEST(PlayerMenu, ItemsFollowTheMoviesState) {
+    const auto find = [](const std::vector<MenuItem>& items, MenuCommand command) -> const MenuItem* {
+        for (const MenuItem& item : items)
+            if (item.command == command) return &item;
+        return nullptr;
+    };
+    MenuState playing;
+    playing.quality = "HIGH";
+    playing.frame = 3;
+    playing.frameCount = 10;
+    const std::vector<MenuItem> full = menuItems(playing);
+    for (MenuCommand c : {MenuCommand::ZoomIn, MenuCommand::ZoomOut, MenuCommand::ShowAll, MenuCommand::QualityLow,
+                          MenuCommand::QualityMedium, MenuCommand::QualityHigh, MenuCommand::Play, MenuCommand::Loop,
+                          MenuCommand::Rewind, MenuCommand::Forward, MenuCommand::Back, MenuCommand::About})
+        EXPECT_NE(find(full, c), nullptr) << int(c);
+    EXPECT_TRUE(find(full, MenuCommand::Play)->checked);
+    EXPECT_TRUE(find(full, MenuCommand::Loop)->checked);
+    EXPECT_TRUE(find(full, MenuCommand::QualityHigh)->checked);
+    EXPECT_FALSE(find(full, MenuCommand::QualityLow)->checked);
+    EXPECT_TRUE(find(full, MenuCommand::ShowAll)->checked);
+    EXPECT_FALSE(find(full, MenuCommand::ZoomOut)->enabled);  // not zoomed: nothing to zoom out of
+
+    MenuState stopped = playing;
+    stopped.playing = false;
+    stopped.loop = false;
+    stopped.frame = 10;
+    stopped.zoom = 4;
+    const std::vector<MenuItem> atEnd = menuItems(stopped);
+    EXPECT_FALSE(find(atEnd, MenuCommand::Play)->checked);
+    EXPECT_FALSE(find(atEnd, MenuCommand::Loop)->checked);
+    EXPECT_FALSE(find(atEnd, MenuCommand::Forward)->enabled);  // on the last frame
+    EXPECT_TRUE(find(atEnd, MenuCommand::Back)->enabled);
+    EXPECT_TRUE(find(atEnd, MenuCommand::ZoomOut)->enabled);
+    EXPECT_FALSE(find(atEnd, MenuCommand::ShowAll)->checked);
+
+    // A movie of one frame: nothing on its timeline can act.
+    MenuState still = playing;
+    still.frame = still.frameCount = 1;
+    for (MenuCommand c : {MenuCommand::Play, MenuCommand::Loop, MenuCommand::Rewind, MenuCommand::Forward,
+                          MenuCommand::Back})
+        EXPECT_FALSE(find(menuItems(still), c)->enabled) << int(c);
+
+    // The short form a movie may ask for keeps only About.
+    MenuState shortForm = playing;
+    shortForm.fullMenu = false;
+    const std::vector<MenuItem> few = menuItems(shortForm);
+    ASSERT_EQ(few.size(), 1u);
+    EXPECT_EQ(few[0].command, MenuCommand::About);
+}
+
+TEST(ProjectorCommand, ReadsTheWindowsSwitches) {
+    using Kind = ProjectorCommand::Kind;
+    struct Case {
+        const char* command;
+        const char* arguments;
+        Kind kind;
+        bool on;
+    } cases[] = {
+        {"fullscreen", "true", Kind::FullScreen, true}, {"FullScreen", "0", Kind::FullScreen, false},
+        {"allowscale", "false", Kind::AllowScale, false}, {"showmenu", "false", Kind::ShowMenu, false},
+        {"SHOWMENU", "1", Kind::ShowMenu, true},          {"exec", "calc.exe", Kind::Ignored, false},
+        {"trapallkeys", "true", Kind::Ignored, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.arguments);
+        const ProjectorCommand got = projectorCommand(c.command, c.arguments);
+        EXPECT_EQ(got.kind, c.kind);
+        if (c.kind != Kind::Ignored) EXPECT_EQ(got.on, c.on);
+    }
+}
+
+TEST(PlayerMenu, ZoomStepsStayWithinTheirBounds) {
+    EXPECT_EQ(zoomAfter(MenuCommand::ZoomIn, 1), 2);
+    EXPECT_EQ(zoomAfter(MenuCommand::ZoomOut, 4), 2);
+    EXPECT_EQ(zoomAfter(MenuCommand::ZoomOut, 1), 1);  // never smaller than the whole stage
+    EXPECT_EQ(zoomAfter(MenuCommand::ShowAll, 16), 1);
+    double zoom = 1;
+    for (int i = 0; i < 20; ++i) zoom = zoomAfter(MenuCommand::ZoomIn, zoom);
+    EXPECT_LE(zoom, 64);
 }
 
 TEST(MovieTitle, IsTheRootsFirstFrameLabel) {

@@ -133,7 +133,10 @@ int play(HINSTANCE instance, int showCommand, const Options& options) {
         link.resized = [&runtime](int width, int height) { runtime.stage().windowResized(width, height); };
         link.quality = [&runtime] { return std::string(runtime.quality()); };
         link.setQuality = [&runtime](const std::string& quality) { runtime.setQuality(quality); };
-        link.editing = [&runtime] { return runtime.textInput().focusedField() != nullptr; };
+        link.editing = [&runtime] {
+            const display::DisplayObject* focus = runtime.textInput().focus();
+            return focus && focus->kind() == display::CharacterKind::EditText;
+        };
         stage.setMovieLink(std::move(link));
         stage.play(showCommand);
         window = nullptr;

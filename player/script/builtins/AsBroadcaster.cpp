@@ -68,9 +68,13 @@ Value initialize(Machine& m, const Value& self, Arguments args) {
     Object* target = argument(args, 0).asObject();
     Object* broadcaster = self.asObject();
     if (!target) return {};
-    m.define(target, "_listeners", Value(m.newArray()));
-    for (const char* name : {"addListener", "removeListener", "broadcastMessage"})
-        m.define(target, name, broadcaster ? m.get(broadcaster, name) : Value());
+    // Hidden from version 5 movies and not deletable; each target gets a
+    // broadcastMessage of its own, the listener methods are the shared ones.
+    constexpr std::uint16_t flags = property_flag::DontEnum | property_flag::DontDelete | property_flag::OnlyVersion6;
+    m.define(target, "_listeners", Value(m.newArray()), flags);
+    for (const char* name : {"addListener", "removeListener"})
+        m.define(target, name, broadcaster ? m.get(broadcaster, name) : Value(), flags);
+    m.define(target, "broadcastMessage", Value(static_cast<Object*>(m.newNative(broadcastMessage))), flags);
     return {};
 }
 

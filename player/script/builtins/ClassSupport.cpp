@@ -18,6 +18,12 @@ void defineVisibleMethod(Machine& machine, Object* object, std::string_view name
     if (Property* property = object->properties().find(machine.key(name))) property->flags = 0;
 }
 
+void defineMethod(Machine& machine, Object* object, std::string_view name, NativeFunction::Code code,
+                  std::uint16_t flags) {
+    machine.defineMethod(object, name, code);
+    if (Property* property = object->properties().find(machine.key(name))) property->flags = flags;
+}
+
 Object* package(Machine& machine, std::string_view dottedPath) {
     Object* at = machine.global();
     bool top = true;

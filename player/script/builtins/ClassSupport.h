@@ -19,6 +19,14 @@ void defineAccessor(Machine& machine, Object* object, std::string_view name, Nat
 // A method that for..in lists, as the prototypes of flash.geom show theirs.
 void defineVisibleMethod(Machine& machine, Object* object, std::string_view name, NativeFunction::Code code);
 
+// A native method with the given flags (the built-ins of the later
+// versions hide theirs from older movies and keep them from delete).
+void defineMethod(Machine& machine, Object* object, std::string_view name, NativeFunction::Code code,
+                  std::uint16_t flags);
+
+// AsBroadcaster.initialize: a list of listeners and the methods that use it.
+void initializeBroadcaster(Machine& machine, Object* target);
+
 // _global.flash.geom and the like, made when missing. The top package is
 // hidden from movies older than version 8, as the reference player does.
 Object* package(Machine& machine, std::string_view dottedPath);

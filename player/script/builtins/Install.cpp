@@ -24,6 +24,10 @@ void installBuiltins(Machine& machine) {
     installTextFormat(machine);
     installBitmapData(machine);
     installFilters(machine);
+    installContextMenu(machine);
+    installDevices(machine);
+    installConnections(machine);
+    installSystem(machine);
 }
 
 }  // namespace player::script

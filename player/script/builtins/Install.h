@@ -31,5 +31,9 @@ void installColorTransform(Machine& machine);
 void installTextFormat(Machine& machine);
 void installBitmapData(Machine& machine);
 void installFilters(Machine& machine);
+void installContextMenu(Machine& machine);
+void installDevices(Machine& machine);
+void installConnections(Machine& machine);
+void installSystem(Machine& machine);
 
 }  // namespace player::script

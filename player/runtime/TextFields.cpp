@@ -447,6 +447,8 @@ Value createTextField(Machine& m, const Value& self, Arguments args) {
     display::TextField& field =
         display::addTextField(*clip, runtime::toDisplayDepth(clampedInt(depth)), name, pixelsAt(2), pixelsAt(3),
                               std::abs(pixelsAt(4)), std::abs(pixelsAt(5)));
+    // The new field is the answer from version 8 on; before, there is none.
+    if (m.version() < 8) return {};
     return Value(static_cast<Object*>(StageScripts::of(m).runtime().objectFor(field)));
 }
 

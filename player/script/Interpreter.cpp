@@ -47,6 +47,7 @@ void Interpreter::runBlock(std::span<const std::uint8_t> code, ClipObject* clip)
     if (outermost) std::fill(globalRegisters_.begin(), globalRegisters_.end(), Value());
     // One left by a conversion outside any block's action is dropped.
     if (outermost && m_.throwPending()) m_.takePendingThrow();
+    if (outermost) discardedThrow_ = false;
     act.registers = &globalRegisters_;
     // A block run from outside any script sees what the blocks before it left
     // on the stack; one nested in a script sees only its own values.

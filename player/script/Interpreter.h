@@ -22,6 +22,7 @@ struct Scope {
     Object* object = nullptr;
     std::shared_ptr<const Scope> next;
     bool timeline = false;  // the clip a block or function runs on: setTarget replaces it
+    bool with = false;      // a with block's object
 };
 using ScopeChain = std::shared_ptr<const Scope>;
 
@@ -110,7 +111,10 @@ private:
     static bool originalRemoved(const Activation& act) { return act.originalLive && act.original->detached(); }
     // withGlobal: whether _global's own variables count (a target path's
     // first name never reaches them).
-    Value lookupName(Activation& act, std::string_view name, bool& found, bool withGlobal = true);
+    // holder, when given, gets the with block's object the name was found
+    // in (nullptr elsewhere).
+    Value lookupName(Activation& act, std::string_view name, bool& found, bool withGlobal = true,
+                     Object** holder = nullptr);
     Object* namesClip(Activation& act);
     bool resolvePath(Activation& act, std::string_view path, Object*& owner, std::string_view& name, bool forSet);
     Object* targetFromPath(Activation& act, std::string_view path);
@@ -148,6 +152,8 @@ private:
     std::deque<std::vector<Value>> registerPool_;
     std::unordered_map<Object*, std::vector<Object*>> interfaces_;  // a prototype's implemented interfaces
     Object* pendingSuperBase_ = nullptr;
+    // A finally block returned while a throw was on its way out.
+    bool discardedThrow_ = false;
     std::minstd_rand random_{std::random_device{}()};
     // Blocks' programs by where their bytes are; each keeps a copy of its
     // bytes, compared before it is reused (code that is freed may be followed

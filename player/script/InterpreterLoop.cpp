@@ -77,6 +77,10 @@ std::size_t Interpreter::runTry(Activation& act, std::span<const std::uint8_t> p
     std::uint8_t flags = r.u8();
     std::size_t trySize = r.u16(), catchSize = r.u16(), finallySize = r.u16();
     bool catchInRegister = flags & 4, hasFinally = flags & 2, hasCatch = flags & 1;
+    // A block the flags leave out takes no room, whatever its size says:
+    // the next block starts where it would have.
+    if (!hasCatch) catchSize = 0;
+    if (!hasFinally) finallySize = 0;
     std::string_view catchName;
     std::uint8_t catchRegister = 0;
     if (catchInRegister)
@@ -90,45 +94,63 @@ std::size_t Interpreter::runTry(Activation& act, std::span<const std::uint8_t> p
     std::size_t pos = kStop;
     bool pending = false;
     ScriptThrow thrown;
+    auto runCatch = [&](const Value& value) {
+        if (catchInRegister) {
+            if (Value* slot = registerSlot(act, catchRegister)) *slot = value;
+        } else if (act.locals) {
+            act.locals->properties().add(m_.key(catchName), catchName).value = value;
+        } else {
+            setVariable(act, catchName, value);
+        }
+        try {
+            pos = execute(act, tryEnd, catchEnd);
+        } catch (ScriptThrow& again) {
+            if (!hasFinally) throw;
+            pending = true;
+            thrown = again;
+        }
+        if (pos == catchEnd) pos = finallyEnd;
+    };
     try {
         pos = execute(act, tryStart, tryEnd);
+        // A call in the block whose finally returned over a throw: the
+        // throw's mark outlives it, and the block's end takes it for one
+        // with no value.
+        if (pos == tryEnd && discardedThrow_ && hasCatch) {
+            discardedThrow_ = false;
+            runCatch(Value());
+        } else if (pos == tryEnd) {
+            pos = finallyEnd;
+        }
     } catch (ScriptThrow& t) {
         if (hasCatch) {
-            if (catchInRegister) {
-                if (Value* slot = registerSlot(act, catchRegister)) *slot = t.value;
-            } else if (act.locals) {
-                act.locals->properties().add(m_.key(catchName), catchName).value = t.value;
-            } else {
-                setVariable(act, catchName, t.value);
-            }
-            try {
-                pos = execute(act, tryEnd, catchEnd);
-            } catch (ScriptThrow& again) {
-                if (!hasFinally) throw;
-                pending = true;
-                thrown = again;
-            }
+            runCatch(t.value);
         } else {
             pending = true;
             thrown = t;
         }
     }
-    if (pos == tryEnd) pos = catchEnd;  // the try block ran to its end: over the catch
+    // A jump out of the try or catch block leaves the statement there,
+    // without its finally block.
+    if (!pending && !act.returned && pos != finallyEnd) return pos;
     if (hasFinally) {
         bool returned = act.returned;
         Value result = act.result;
         act.returned = false;
         std::size_t after = execute(act, catchEnd, finallyEnd);
-        if (act.returned) return kStop;  // a return in finally wins
+        if (act.returned) {  // a return in finally wins
+            if (pending) discardedThrow_ = true;
+            return kStop;
+        }
         act.returned = returned;
         act.result = result;
         if (pending) throw thrown;
-        if (pos == catchEnd || pos == finallyEnd) pos = after;
+        if (after != finallyEnd) return after;
     } else if (pending) {
         throw thrown;
     }
     if (act.returned) return kStop;
-    return pos == catchEnd ? finallyEnd : pos;
+    return finallyEnd;
 }
 
 // ---------------------------------------------------------------- the loop
@@ -338,11 +360,10 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         case action::Not:
             push(logical(!m_.toBoolean(pop(act))));
             break;
-        case action::ToInteger: {
-            double n = number(pop(act));
-            push(Value(std::isnan(n) ? 0.0 : std::isinf(n) ? n : std::trunc(n)));
+        case action::ToInteger:
+            // A 32-bit integer: infinities and NaN are 0, 2^31 wraps.
+            push(Value(m_.toInt32(pop(act))));
             break;
-        }
 
         // ------------------------------------------------ strings (version 4)
         case action::StringEquals: {
@@ -496,12 +517,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
                 push(Value(a1.number() + b.number()));
                 break;
             }
-            b = m_.toPrimitive(b);
-            a1 = m_.toPrimitive(a1);
-            if (a1.isString() || b.isString())
-                push(Value(m_.toString(a1) + m_.toString(b)));
-            else
-                push(Value(number(a1) + number(b)));
+            push(m_.add(a1, b));
             break;
         }
         case action::Less2: {
@@ -555,7 +571,8 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             case action::BitXor: r = a1 ^ b; break;
             case action::BitLShift: r = static_cast<std::int32_t>(static_cast<std::uint32_t>(a1) << (b & 31)); break;
             case action::BitRShift: r = a1 >> (b & 31); break;
-            default: r = static_cast<std::uint32_t>(a1) >> (b & 31); break;
+            // A shift by nothing leaves the value signed.
+            default: r = (b & 31) ? static_cast<double>(static_cast<std::uint32_t>(a1) >> (b & 31)) : a1; break;
             }
             push(Value(r));
             break;
@@ -656,8 +673,11 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             std::string converted;
             const std::string_view name = nameOf(nameValue, converted);
             Arguments args = popArguments(act);
-            Value function = getVariable(act, name);
-            Value self = act.target ? Value(act.target) : Value();
+            // A function found in a with block's object is called on it.
+            Object* holder = nullptr;
+            bool found;
+            Value function = isPath(name) ? getVariable(act, name) : lookupName(act, name, found, true, &holder);
+            Value self = holder ? Value(holder) : act.target ? Value(act.target) : Value();
             // super(...) by name: the superclass's constructor on this.
             Value result = dynamic_cast<SuperObject*>(function.asObject())
                                ? callMethodValue(function, Value(), args)
@@ -780,7 +800,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
                 break;
             }
             ScopeChain saved = act.scope;
-            act.scope = std::make_shared<Scope>(Scope{object, saved, false});
+            act.scope = std::make_shared<Scope>(Scope{object, saved, false, true});
             std::size_t left;
             try {
                 left = execute(act, next, bodyEnd);

@@ -59,7 +59,8 @@ Object* Interpreter::specialTarget(Activation& act, std::string_view key, bool& 
     return nullptr;
 }
 
-Value Interpreter::lookupName(Activation& act, std::string_view name, bool& found, bool withGlobal) {
+Value Interpreter::lookupName(Activation& act, std::string_view name, bool& found, bool withGlobal,
+                              Object** holder) {
     found = true;
     const NameKey key(m_.version(), name);
     if (key.view() == "this") {
@@ -84,9 +85,15 @@ Value Interpreter::lookupName(Activation& act, std::string_view name, bool& foun
         Object* object = s->timeline ? namesClip(act) : s->object;
         if (!object) continue;
         Value out;
-        if (m_.lookup(object, key, name, out)) return out;
+        if (m_.lookup(object, key, name, out)) {
+            if (holder && s->with) *holder = object;
+            return out;
+        }
     }
-    if (act.callee && !act.callee->version2 && key.view() == "arguments") return Value(argumentsObject(act));
+    // DefineFunction2 gives the name too, unless it leaves arguments out.
+    if (act.callee && !(act.callee->version2 && (act.callee->flags & preload::SuppressArguments)) &&
+        key.view() == "arguments")
+        return Value(argumentsObject(act));
     bool isSpecial;
     Object* special = specialTarget(act, key, isSpecial);
     if (isSpecial) return orUndefined(special);

@@ -467,8 +467,10 @@ std::string Machine::toString(const Value& value) {
     case Type::String: return value.string();
     case Type::Object: {
         Value p = toPrimitive(value, Hint::String);
-        // Neither method gave a primitive (or there is none): the type's name.
-        if (p.isObject() || (p.isUndefined() && !hasPrimitiveMethod(value.object())))
+        // The method gave an object (a clip stands for its path), or there
+        // is none: the type's name.
+        if ((p.isObject() && !dynamic_cast<ClipObject*>(p.object())) ||
+            (p.isUndefined() && !hasPrimitiveMethod(value.object())))
             return value.object()->asFunction() ? "[type Function]" : "[type Object]";
         return toString(p);
     }
@@ -537,18 +539,33 @@ Value Machine::toPrimitive(const Value& value, Hint hint) {
     if (auto* clip = dynamic_cast<ClipObject*>(object)) {
         if (hint != Hint::Number) return Value(clip->path(false));
     }
+    // One method answers: valueOf, or toString for text. What it gives is
+    // the primitive even when it is an object (the caller then takes the
+    // object's type name or NaN, without asking the other method). Only an
+    // object that lacks the method falls back on the other.
     const char* order[2] = {"valueOf", "toString"};
     if (hint == Hint::String) std::swap(order[0], order[1]);
-    bool called = false;
     for (const char* name : order) {
         Value method = conversionMethod(object, name);
         if (!method.isObject() || !method.object()->asFunction()) continue;
-        called = true;
-        Value result = call(method, value, {});
-        if (!result.isObject()) return result;
+        return call(method, value, {});
     }
     // An object with neither method (no prototype) is undefined as a primitive.
-    return called ? value : Value();
+    return Value();
+}
+
+Value Machine::add(const Value& a, const Value& b) {
+    // Both sides ask valueOf, the right one first. Text wins: then a side
+    // whose valueOf gave an object asks toString; otherwise such a side is
+    // converted to a number again (valueOf is called once more).
+    Value right = toPrimitive(b), left = toPrimitive(a);
+    const auto unresolved = [](const Value& p) { return p.isObject() && !dynamic_cast<ClipObject*>(p.object()); };
+    if (left.isString() || right.isString()) {
+        std::string text = toString(unresolved(left) ? a : left);
+        return Value(text + toString(unresolved(right) ? b : right));
+    }
+    const double x = unresolved(left) ? toNumber(a) : toNumber(left);
+    return Value(x + (unresolved(right) ? toNumber(b) : toNumber(right)));
 }
 
 Object* Machine::toObject(const Value& value) {
@@ -661,7 +678,9 @@ bool Machine::looseEquals(const Value& a, const Value& b) {
 Value Machine::lessThan(const Value& a, const Value& b) {
     Value pa = toPrimitive(a, Hint::Number), pb = toPrimitive(b, Hint::Number);
     if (pa.isString() && pb.isString()) return Value(pa.string() < pb.string());
-    double x = toNumber(pa), y = toNumber(pb);
+    // A valueOf that gave an object leaves no number to compare.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    double x = pa.isObject() ? nan : toNumber(pa), y = pb.isObject() ? nan : toNumber(pb);
     if (std::isnan(x) || std::isnan(y)) return Value();
     return Value(x < y);
 }

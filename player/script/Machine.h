@@ -170,6 +170,8 @@ public:
     bool toBoolean(const Value& value) const;
     std::int32_t toInt32(const Value& value);
     Value toPrimitive(const Value& value, Hint hint = Hint::None);
+    // a + b as Add2 gives it: text when either side's primitive is text.
+    Value add(const Value& a, const Value& b);
     // Boxes a primitive; nullptr for undefined and null.
     Object* toObject(const Value& value);
     // The reference player's number formatting (15 significant digits, its

@@ -6,8 +6,8 @@ namespace player::script {
 
 namespace {
 
-// What a Push record pushes, as far as it can be read: an unknown type or a
-// value cut short ends the list.
+// What a Push record pushes, as far as it can be read: a value cut short
+// ends the list; an unknown type pushes undefined and ends it.
 std::vector<PushItem> decodePush(std::span<const std::uint8_t> payload) {
     std::vector<PushItem> items;
     PayloadReader r(payload);
@@ -31,7 +31,9 @@ std::vector<PushItem> decodePush(std::span<const std::uint8_t> payload) {
             item.kind = PushItem::Pool;
             item.index = type == 8 ? r.u8() : r.u16();
             break;
-        default: return items;
+        default:
+            items.push_back(std::move(item));
+            return items;
         }
         if (r.failed()) return items;
         items.push_back(std::move(item));

@@ -676,7 +676,8 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             // A function found in a with block's object is called on it.
             Object* holder = nullptr;
             bool found;
-            Value function = isPath(name) ? getVariable(act, name) : lookupName(act, name, found, true, &holder);
+            const bool path = name.find_first_of(":/.") != std::string_view::npos;
+            Value function = path ? getVariable(act, name) : lookupName(act, name, found, true, &holder);
             Value self = holder ? Value(holder) : act.target ? Value(act.target) : Value();
             // super(...) by name: the superclass's constructor on this.
             Value result = dynamic_cast<SuperObject*>(function.asObject())

@@ -451,7 +451,9 @@ double Machine::toNumber(const Value& value) {
     case Type::String: return parseNumber(value.string(), version_);
     case Type::Object: {
         Value p = toPrimitive(value, Hint::Number);
-        if (p.isObject()) return std::numeric_limits<double>::quiet_NaN();
+        // valueOf gave an object: no number (before version 5, as text that
+        // is no number, 0).
+        if (p.isObject()) return version_ < 5 ? 0.0 : std::numeric_limits<double>::quiet_NaN();
         return toNumber(p);
     }
     }

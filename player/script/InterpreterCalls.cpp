@@ -76,11 +76,11 @@ Value Interpreter::callScript(ScriptFunction& f, const Value& self, Arguments ar
             if (r < registers.size()) registers[r] = std::move(v);
             ++r;
         };
-        // A suppress flag wins over its preload flag: no register is taken.
-        if ((f.flags & preload::This) && !(f.flags & preload::SuppressThis)) preloadInto(self);
-        if ((f.flags & preload::Arguments) && !(f.flags & preload::SuppressArguments))
-            preloadInto(Value(argumentsObject(act)));
-        if ((f.flags & preload::Super) && !(f.flags & preload::SuppressSuper)) preloadInto(Value(superObject(act)));
+        // Suppressing this wins over preloading it (its register is left
+        // empty); arguments and super are preloaded even when suppressed.
+        if (f.flags & preload::This) preloadInto(f.flags & preload::SuppressThis ? Value() : self);
+        if (f.flags & preload::Arguments) preloadInto(Value(argumentsObject(act)));
+        if (f.flags & preload::Super) preloadInto(Value(superObject(act)));
         if (f.flags & preload::Root) preloadInto(orUndefined(m_.host().root()));
         if (f.flags & preload::Parent) {
             ClipObject* clip = asClip(f.target);

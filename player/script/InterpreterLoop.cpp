@@ -571,8 +571,10 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             case action::BitXor: r = a1 ^ b; break;
             case action::BitLShift: r = static_cast<std::int32_t>(static_cast<std::uint32_t>(a1) << (b & 31)); break;
             case action::BitRShift: r = a1 >> (b & 31); break;
-            // A shift by nothing leaves the value signed.
-            default: r = (b & 31) ? static_cast<double>(static_cast<std::uint32_t>(a1) >> (b & 31)) : a1; break;
+            // Up to version 8 a shift by nothing leaves the value signed.
+            default:
+                r = (b & 31) || version > 8 ? static_cast<double>(static_cast<std::uint32_t>(a1) >> (b & 31)) : a1;
+                break;
             }
             push(Value(r));
             break;

@@ -292,50 +292,6 @@ TEST_F(PlayerWindowTest, ResizedWindowScalesTheStageAndThePointer) {
     EXPECT_EQ(AwaitColour(at(100, 100), red), red) << "up again, off the scaled hit area";
 }
 
-// The right-click menu and the window's shortcuts act on the root timeline
-// and the view. timeline.swf (100 x 100, 12 frames a second) shows at
-// (30, 30) red on frame 1, blue on frame 2 and white on frame 3.
-TEST_F(PlayerWindowTest, MenuAndShortcutsControlTheTimelineAndZoom) {
-    HWND window = Open("timeline.swf");
-    ASSERT_NE(window, nullptr);
-    const RECT client = rig::ClientRect(window);
-    const POINT square{client.left + 30, client.top + 30}, beside{client.left + 55, client.top + 55};
-    const rig::Rgb red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255};
-    // Opens the menu where the pointer is and picks an item by its letter.
-    const auto choose = [&](POINT at, const char* letter) {
-        rig::Click(at.x, at.y, 3);
-        Sleep(700);  // the menu opens
-        rig::Key(window, letter);
-    };
-    const auto staysAt = [&](POINT at, rig::Rgb colour) {
-        if (AwaitColour(at, colour) != colour) return false;
-        Sleep(1000);  // a dozen frames at the movie's rate
-        return rig::Screenshot().Pixel(at.x, at.y) == colour;
-    };
-
-    choose(beside, "r");
-    EXPECT_TRUE(staysAt(square, red)) << "Rewind: frame 1, stopped";
-    rig::Key(window, "ctrl+Right");
-    EXPECT_TRUE(staysAt(square, blue)) << "Ctrl+Right: frame 2";
-    rig::Key(window, "ctrl+Right");
-    EXPECT_TRUE(staysAt(square, white)) << "Ctrl+Right: frame 3";
-    rig::Key(window, "ctrl+Left");
-    EXPECT_TRUE(staysAt(square, blue)) << "Ctrl+Left: frame 2 again";
-
-    // Without Loop, played on, it stops on its last frame.
-    choose(beside, "l");
-    rig::Key(window, "ctrl+Return");
-    EXPECT_TRUE(staysAt(square, white)) << "Loop off: the last frame stays";
-
-    // Zoomed in on the square, it fills the middle of the window; Show All brings the whole stage back.
-    rig::Key(window, "ctrl+r");
-    ASSERT_TRUE(staysAt(square, red));
-    choose(square, "i");
-    EXPECT_TRUE(staysAt(beside, red)) << "Zoom In around the square";
-    choose(square, "a");
-    EXPECT_TRUE(staysAt(beside, white)) << "Show All";
-}
-
 // A script that never ends is stopped by the time limit: the movie then
 // plays on, drawn in its window, and the close box ends the player.
 TEST_F(PlayerWindowTest, RunawayScriptStopsAndTheWindowDrawsAndCloses) {

@@ -8,6 +8,7 @@
 #include "player/display/Properties.h"
 #include "player/runtime/Depths.h"
 #include "player/runtime/KeyCodes.h"
+#include "player/script/builtins/Install.h"
 
 #include <algorithm>
 #include <chrono>
@@ -112,6 +113,7 @@ Runtime::Runtime(int swfVersion, Outputs outputs)
       machine_(std::make_unique<Machine>(*this, swfVersion)),
       stage_(std::make_unique<stage::StageScripts>(*this)),
       input_(std::make_unique<TextInput>(*this)) {
+    installBuiltins(*machine_);
     installMovieClip(*machine_);
     stage_->install();
     hideLaterClipMethods(*machine_);

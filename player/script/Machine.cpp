@@ -2,7 +2,6 @@
 
 #include "player/script/Interpreter.h"
 #include "player/script/Strings.h"
-#include "player/script/builtins/Install.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +57,6 @@ Machine::Machine(Host& host, int swfVersion) : host_(host), version_(swfVersion)
     // _global inherits nothing: it has no valueOf or toString of its own.
     global_ = heap_.make<Object>(nullptr);
     interpreter_ = std::make_unique<Interpreter>(*this);
-    installBuiltins(*this);
 }
 
 Machine::~Machine() = default;

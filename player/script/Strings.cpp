@@ -1,6 +1,6 @@
 #include "player/script/Strings.h"
 
-#include "player/script/builtins/Text.h"
+#include "player/text/Utf8.h"
 
 #include <cmath>
 
@@ -18,10 +18,10 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
 }
 }  // namespace
 
-std::size_t length(std::string_view s) { return text::toUtf16(s).size(); }
+std::size_t length(std::string_view s) { return utf8::toUtf16(s).size(); }
 
 std::uint32_t firstCodePoint(std::string_view s) {
-    std::u16string units = text::toUtf16(s.substr(0, 4));
+    std::u16string units = utf8::toUtf16(s.substr(0, 4));
     if (units.empty()) return 0;
     // Half of a surrogate pair is no character: the replacement character.
     return units[0] >= 0xD800 && units[0] < 0xE000 ? 0xFFFD : units[0];
@@ -75,7 +75,7 @@ std::string extract(std::string_view s, double index, double count, bool charact
     if (n < 0 || n > left) n = left;
     auto from = static_cast<std::size_t>(start), taken = static_cast<std::size_t>(n);
     if (!characters) return std::string(s.substr(from, taken));
-    return text::toUtf8(std::u16string_view(text::toUtf16(s)).substr(from, taken));
+    return utf8::fromUtf16(std::u16string_view(utf8::toUtf16(s)).substr(from, taken));
 }
 
 std::string lowerAscii(std::string_view s) {

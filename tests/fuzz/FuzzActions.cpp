@@ -3,6 +3,7 @@
 // code must end the block, never read out of bounds, overflow or hang.
 
 #include "player/script/Machine.h"
+#include "player/script/builtins/Install.h"
 
 #include <span>
 
@@ -43,6 +44,7 @@ void fuzzActions(std::span<const std::uint8_t> code) {
     for (int version : {5, 7}) {
         QuietHost host;
         Machine machine(host, version);
+        installBuiltins(machine);
         // Loops are ended by the time limit: keep each input's share short.
         machine.setTimeLimit(0.02);
         host.clip = machine.heap().make<Clip>(machine.builtins().objectPrototype);

@@ -214,6 +214,7 @@ public:
 TEST(BitmapDataLoad, MakesABitmapOfTheExportedPixels) {
     ExportsATile host;
     Machine machine(host, 8);
+    installBuiltins(machine);
     Value bitmapData = machine.get(machine.get(machine.get(Value(machine.global()), "flash"), "display"), "BitmapData");
     std::vector<Value> name{Value("tile")};
     Value tile = machine.callMethod(bitmapData, "loadBitmap", name);

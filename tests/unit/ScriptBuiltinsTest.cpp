@@ -4,6 +4,7 @@
 
 #include "player/script/Machine.h"
 #include "player/script/builtins/ArrayObject.h"
+#include "player/script/builtins/Install.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ public:
 };
 
 struct Script {
-    explicit Script(int version) : machine(host, version) {}
+    explicit Script(int version) : machine(host, version) { installBuiltins(machine); }
 
     Value global(const char* name) { return machine.get(machine.global(), name); }
     Value call(const Value& self, const char* method, std::vector<Value> args = {}) {

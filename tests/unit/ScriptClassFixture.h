@@ -3,6 +3,7 @@
 // the calls a script makes: new, method calls, property reads and writes.
 
 #include "player/script/Machine.h"
+#include "player/script/builtins/Install.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ public:
 
 class ClassTest : public ::testing::Test {
 protected:
-    explicit ClassTest(int version = 8) : machine(host, version) {}
+    explicit ClassTest(int version = 8) : machine(host, version) { installBuiltins(machine); }
 
     // new _global.<dotted path>(args)
     Value make(std::string_view path, std::initializer_list<Value> args = {}) {

@@ -2,6 +2,7 @@
 // trace, by the movie's version, with a fake host and a tiny clip tree.
 
 #include "player/script/Machine.h"
+#include "player/script/builtins/Install.h"
 #include "unit/ScriptCode.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,7 @@ public:
 // One machine of a version with _root and its child "a".
 struct Movie {
     explicit Movie(int version) : machine(host, version) {
+        installBuiltins(machine);
         root = machine.heap().make<FakeClip>(machine.builtins().objectPrototype, nullptr, "");
         child = machine.heap().make<FakeClip>(machine.builtins().objectPrototype, root, "a");
         root->children["a"] = child;

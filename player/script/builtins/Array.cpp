@@ -6,6 +6,7 @@
 #include "player/script/Machine.h"
 #include "player/script/builtins/ArrayObject.h"
 #include "player/script/builtins/Text.h"
+#include "player/text/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,7 +223,7 @@ void quickSort(std::vector<std::uint32_t>& a, const std::function<int(std::uint3
 
 int compareStrings(const std::string& a, const std::string& b, bool caseInsensitive) {
     if (!caseInsensitive) return a < b ? -1 : a > b ? 1 : 0;
-    std::u16string la = text::toLower(text::toUtf16(a)), lb = text::toLower(text::toUtf16(b));
+    std::u16string la = text::toLower(utf8::toUtf16(a)), lb = text::toLower(utf8::toUtf16(b));
     return la < lb ? -1 : la > lb ? 1 : 0;
 }
 

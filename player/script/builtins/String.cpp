@@ -7,13 +7,14 @@
 #include "player/script/builtins/BoxedObject.h"
 #include "player/script/builtins/StringChars.h"
 #include "player/script/builtins/Text.h"
+#include "player/text/Utf8.h"
 
 #include <cmath>
 
 namespace player::script {
 
 std::u16string toChars(const Machine& machine, std::string_view s) {
-    if (machine.version() >= 6) return text::toUtf16(s);
+    if (machine.version() >= 6) return utf8::toUtf16(s);
     std::u16string out;
     out.reserve(s.size());
     for (char c : s) out.push_back(static_cast<unsigned char>(c));
@@ -21,7 +22,7 @@ std::u16string toChars(const Machine& machine, std::string_view s) {
 }
 
 std::string fromChars(const Machine& machine, std::u16string_view chars) {
-    if (machine.version() >= 6) return text::toUtf8(chars);
+    if (machine.version() >= 6) return utf8::fromUtf16(chars);
     std::string out;
     out.reserve(chars.size());
     for (char16_t c : chars) out.push_back(static_cast<char>(c & 0xFF));
@@ -36,7 +37,7 @@ std::size_t stringLength(const Machine& machine, std::string_view s) {
     // toUtf16 makes them, so count through it when in doubt).
     for (unsigned char c : s)
         if ((c & 0xC0) != 0x80) n += c >= 0xF0 ? 2 : 1;
-    if (n != s.size()) return text::toUtf16(s).size();
+    if (n != s.size()) return utf8::toUtf16(s).size();
     return n;
 }
 

@@ -1,7 +1,9 @@
-// MovieClip.prototype's timeline and tree methods.
+// The MovieClip class and its one registration point: the prototype's
+// timeline and tree methods here, the rest from the MovieClip* files.
 
 #include "player/display/MovieClip.h"
 #include "player/runtime/Depths.h"
+#include "player/runtime/MovieClipParts.h"
 #include "player/runtime/Runtime.h"
 
 #include <climits>
@@ -272,6 +274,11 @@ void installMovieClip(Machine& machine) {
     };
     for (const Method& method : kMethods) machine.defineMethod(prototype, method.name, method.code);
     machine.define(machine.global(), "MovieClip", Value(machine.newClass(prototype, constructClip)));
+    stage::installMovieClipTextField(machine);
+    stage::installMovieClipDrawing(machine);
+    stage::installMovieClipGeometry(machine);
+    stage::installMovieClipEffects(machine);
+    stage::installMovieClipFilters(machine);
 
     Object* buttonPrototype = machine.newObject();
     b.buttonPrototype = buttonPrototype;

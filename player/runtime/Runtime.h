@@ -248,8 +248,8 @@ private:
     std::string url_;
 };
 
-// The MovieClip class: its prototype's timeline and tree methods, and the
-// constructor on _global.
+// The MovieClip class: all its prototype's methods (MovieClipClass.cpp and
+// the other MovieClip*.cpp files), and the constructor on _global.
 void installMovieClip(Machine& machine);
 // Hides the methods of later players from older movies; after every install.
 void hideLaterClipMethods(Machine& machine);

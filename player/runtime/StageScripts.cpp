@@ -47,10 +47,6 @@ void StageScripts::install() {
     installSelection(m);
     installColor(m);
     installSound(m);
-    installClipDrawing(m);
-    installClipGeometry(m);
-    installClipEffects(m);
-    installClipFilters(m);
     keyObject = m.get(m.global(), "Key").asObject();
     mouseObject = m.get(m.global(), "Mouse").asObject();
     stageObject = m.get(m.global(), "Stage").asObject();

@@ -133,9 +133,5 @@ void installTextField(Machine& machine);
 void installSelection(Machine& machine);
 void installColor(Machine& machine);
 void installSound(Machine& machine);
-void installClipDrawing(Machine& machine);
-void installClipGeometry(Machine& machine);
-void installClipEffects(Machine& machine);
-void installClipFilters(Machine& machine);
 
 }  // namespace player::script::stage

@@ -1,5 +1,5 @@
 // TextField: the properties of edit texts as scripts read and write them,
-// MovieClip.createTextField, and removeTextField. A field bound to a variable
+// and removeTextField (MovieClip.createTextField is MovieClipTextField's). A field bound to a variable
 // shows the variable's value (refreshed each frame and whenever its text is
 // read); setting its text sets the variable too.
 
@@ -435,22 +435,6 @@ Value removeTextField(Machine& m, const Value& self, Arguments) {
     return {};
 }
 
-Value createTextField(Machine& m, const Value& self, Arguments args) {
-    display::MovieClip* clip = movieClipOf(self);
-    if (!clip || args.size() < 6) return {};
-    const std::string name = m.toString(args[0]);
-    const double depth = m.toNumber(args[1]);
-    if (!std::isfinite(depth)) return {};
-    // Whole pixels: the reference player drops the fractions; a negative size
-    // counts as its magnitude.
-    const auto pixelsAt = [&](std::size_t n) { return double(m.toInt32(args[n])) * kTwipsPerPixel; };
-    display::TextField& field =
-        display::addTextField(*clip, runtime::toDisplayDepth(clampedInt(depth)), name, pixelsAt(2), pixelsAt(3),
-                              std::abs(pixelsAt(4)), std::abs(pixelsAt(5)));
-    // The new field is the answer from version 8 on; before, there is none.
-    if (m.version() < 8) return {};
-    return Value(static_cast<Object*>(StageScripts::of(m).runtime().objectFor(field)));
-}
 
 Value construct(Machine&, const Value&, Arguments) { return {}; }
 
@@ -503,8 +487,6 @@ void installTextField(Machine& m) {
     m.defineMethod(prototype, "setNewTextFormat", setNewTextFormat);
     m.defineMethod(prototype, "replaceText", replaceText);
     m.define(m.global(), "TextField", Value(static_cast<Object*>(constructor)));
-    if (Object* movieClip = m.builtins().movieClipPrototype)
-        m.defineMethod(movieClip, "createTextField", createTextField);
 }
 
 }  // namespace player::script::stage

@@ -4,7 +4,7 @@
 
 #include "player/display/Drawing.h"
 #include "player/runtime/Natives.h"
-#include "player/runtime/StageScripts.h"
+#include "player/runtime/MovieClipParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,7 +174,7 @@ Value clear(Machine&, const Value& self, Arguments) {
 
 }  // namespace
 
-void installClipDrawing(Machine& m) {
+void installMovieClipDrawing(Machine& m) {
     Object* prototype = m.builtins().movieClipPrototype;
     if (!prototype) return;
     m.defineMethod(prototype, "lineStyle", lineStyle);

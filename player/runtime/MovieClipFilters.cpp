@@ -6,7 +6,7 @@
 #include "player/runtime/DisplayClip.h"
 #include "player/runtime/FilterConversion.h"
 #include "player/runtime/Natives.h"
-#include "player/runtime/StageScripts.h"
+#include "player/runtime/MovieClipParts.h"
 
 namespace player::script::stage {
 
@@ -44,7 +44,7 @@ Value setFilters(Machine& m, const Value& self, Arguments args) {
 
 }  // namespace
 
-void installClipFilters(Machine& m) {
+void installMovieClipFilters(Machine& m) {
     Object* prototype = m.builtins().movieClipPrototype;
     if (!prototype || m.version() < 8) return;
     defineAccessor(m, prototype, "filters", getFilters, setFilters);

@@ -6,7 +6,7 @@
 #include "player/display/Painter.h"
 #include "player/runtime/Runtime.h"
 #include "player/runtime/Natives.h"
-#include "player/runtime/StageScripts.h"
+#include "player/runtime/MovieClipParts.h"
 
 namespace player::script::stage {
 
@@ -85,7 +85,7 @@ Value convert(Machine& m, const Value& self, Arguments args) {
 
 }  // namespace
 
-void installClipGeometry(Machine& m) {
+void installMovieClipGeometry(Machine& m) {
     Object* prototype = m.builtins().movieClipPrototype;
     if (!prototype) return;
     m.defineMethod(prototype, "getBounds", bounds);

@@ -5,7 +5,7 @@
 #include "player/script/builtins/Geometry.h"
 #include "player/runtime/Runtime.h"
 #include "player/runtime/Natives.h"
-#include "player/runtime/StageScripts.h"
+#include "player/runtime/MovieClipParts.h"
 
 namespace player::script::stage {
 
@@ -74,7 +74,7 @@ Value setMask(Machine& m, const Value& self, Arguments args) {
 
 }  // namespace
 
-void installClipEffects(Machine& m) {
+void installMovieClipEffects(Machine& m) {
     Object* prototype = m.builtins().movieClipPrototype;
     if (!prototype) return;
     m.defineMethod(prototype, "setMask", setMask);

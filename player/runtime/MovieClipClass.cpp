@@ -279,6 +279,7 @@ void installMovieClip(Machine& machine) {
     stage::installMovieClipGeometry(machine);
     stage::installMovieClipEffects(machine);
     stage::installMovieClipFilters(machine);
+    hideLaterClipMethods(machine);
 
     Object* buttonPrototype = machine.newObject();
     b.buttonPrototype = buttonPrototype;

@@ -16,3 +16,10 @@ void installMovieClipEffects(Machine& machine);
 void installMovieClipFilters(Machine& machine);
 
 }  // namespace player::script::stage
+
+namespace player::script::runtime {
+
+// Hides the methods of later players from older movies; after the others.
+void hideLaterClipMethods(Machine& machine);
+
+}  // namespace player::script::runtime

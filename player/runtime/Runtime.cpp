@@ -116,7 +116,6 @@ Runtime::Runtime(int swfVersion, Outputs outputs)
     installBuiltins(*machine_);
     installMovieClip(*machine_);
     stage_->install();
-    hideLaterClipMethods(*machine_);
 }
 
 Runtime::~Runtime() = default;

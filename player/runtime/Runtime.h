@@ -251,8 +251,6 @@ private:
 // The MovieClip class: all its prototype's methods (MovieClipClass.cpp and
 // the other MovieClip*.cpp files), and the constructor on _global.
 void installMovieClip(Machine& machine);
-// Hides the methods of later players from older movies; after every install.
-void hideLaterClipMethods(Machine& machine);
 
 // The clip a value names: a clip object, or a target path from base.
 DisplayClip* clipOf(Machine& machine, const Value& value, Object* base);

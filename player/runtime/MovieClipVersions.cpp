@@ -3,7 +3,8 @@
 // that calls createEmptyMovieClip gets no clip, and its getDepth reads as
 // undefined). getSWFVersion answers in every version.
 
-#include "player/runtime/Runtime.h"
+#include "player/runtime/MovieClipParts.h"
+#include "player/script/Machine.h"
 
 namespace player::script::runtime {
 

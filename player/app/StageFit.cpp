@@ -1,5 +1,7 @@
 #include "player/app/StageFit.h"
 
+#include "player/Units.h"
+
 
 #include <algorithm>
 #include <cctype>
@@ -49,7 +51,7 @@ StageAlign stageAlignNamed(std::string_view letters) {
 
 int stagePixels(std::int32_t twipsMin, std::int32_t twipsMax) {
     const std::int64_t span = std::int64_t{twipsMax} - twipsMin;
-    return static_cast<int>(std::max<std::int64_t>(1, span / 20));
+    return static_cast<int>(std::max<std::int64_t>(1, units::twipsToPixelsTruncated(span)));
 }
 
 StageFit stageAtOwnSize(const format::Rect& stage) {
@@ -81,7 +83,8 @@ StageFit fitStage(const format::Rect& stage, int clientWidth, int clientHeight, 
     fit.y = place(clientHeight, fit.height, align.top, align.bottom);
     if (zoom > 1) {
         // The centre's place on the stage as drawn unzoomed, scaled up around the window's middle.
-        const double cx = (centre.x - stage.xMin) / 20.0 * fit.scaleX, cy = (centre.y - stage.yMin) / 20.0 * fit.scaleY;
+        const double cx = (centre.x - stage.xMin) / units::kTwipsPerPixel * fit.scaleX,
+                     cy = (centre.y - stage.yMin) / units::kTwipsPerPixel * fit.scaleY;
         fit.scaleX *= zoom, fit.scaleY *= zoom;
         fit.width = std::max(1, static_cast<int>(std::lround(width * fit.scaleX)));
         fit.height = std::max(1, static_cast<int>(std::lround(height * fit.scaleY)));
@@ -106,7 +109,7 @@ ClientArea visiblePart(const StageFit& fit, int clientWidth, int clientHeight) {
 }
 
 render::Matrix stageToWindowPart(const format::Rect& stage, const StageFit& fit, int originX, int originY) {
-    const double sx = fit.scaleX / 20, sy = fit.scaleY / 20;
+    const double sx = fit.scaleX / units::kTwipsPerPixel, sy = fit.scaleY / units::kTwipsPerPixel;
     return {sx, 0, 0, sy, -stage.xMin * sx + (fit.x - originX), -stage.yMin * sy + (fit.y - originY)};
 }
 
@@ -115,7 +118,8 @@ render::Matrix stageToCanvas(const format::Rect& stage, const StageFit& fit) {
 }
 
 render::Point windowToStage(const format::Rect& stage, const StageFit& fit, double x, double y) {
-    return {stage.xMin + (x - fit.x) * 20 / fit.scaleX, stage.yMin + (y - fit.y) * 20 / fit.scaleY};
+    return {stage.xMin + (x - fit.x) * units::kTwipsPerPixel / fit.scaleX,
+            stage.yMin + (y - fit.y) * units::kTwipsPerPixel / fit.scaleY};
 }
 
 }  // namespace player::app

@@ -1,5 +1,7 @@
 #include "player/display/Drawing.h"
 
+#include "player/Units.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,7 +33,7 @@ void includeEdge(render::Rect& box, bool& any, const render::Edge& e, double mar
 
 render::Matrix gradientBox(double x, double y, double width, double height, double radians) {
     // The square is 32768 twips across; the box is 20 twips a pixel.
-    constexpr double kSquare = 32768, kTwips = 20;
+    constexpr double kSquare = 32768, kTwips = units::kTwipsPerPixel;
     const double sx = width * kTwips / kSquare, sy = height * kTwips / kSquare;
     const double cos = std::cos(radians), sin = std::sin(radians);
     return render::Matrix{cos * sx, sin * sx, -sin * sy, cos * sy, (x + width / 2) * kTwips, (y + height / 2) * kTwips};

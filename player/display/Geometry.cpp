@@ -1,5 +1,6 @@
 #include "player/display/Geometry.h"
 
+#include "player/Units.h"
 #include "player/display/Button.h"
 #include "player/display/Drawing.h"
 #include "player/display/MovieClip.h"
@@ -13,7 +14,6 @@ namespace player::display {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 20;
 
 render::Rect toRect(const format::Rect& r) { return {double(r.xMin), double(r.yMin), double(r.xMax), double(r.yMax)}; }
 
@@ -87,7 +87,7 @@ std::optional<double> scaleForSize(const DisplayObject& object, double pixels, b
     const double ownSize = horizontal ? own->xMax - own->xMin : own->yMax - own->yMin;
     if (std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9) {
         if (ownSize == 0) return std::nullopt;
-        return pixels * kTwipsPerPixel / ownSize * 100;
+        return units::pixelsToTwips(pixels) / ownSize * 100;
     }
     const double now = horizontal ? widthOf(object) : heightOf(object);
     if (now == 0) return std::nullopt;
@@ -138,14 +138,14 @@ double widthOf(const DisplayObject& object) {
     const auto own = ownBounds(object);
     if (!own) return 0;
     const render::Rect box = boxUnder(*own, object.matrix);
-    return (box.xMax - box.xMin) / kTwipsPerPixel;
+    return units::twipsToPixels(box.xMax - box.xMin);
 }
 
 double heightOf(const DisplayObject& object) {
     const auto own = ownBounds(object);
     if (!own) return 0;
     const render::Rect box = boxUnder(*own, object.matrix);
-    return (box.yMax - box.yMin) / kTwipsPerPixel;
+    return units::twipsToPixels(box.yMax - box.yMin);
 }
 
 void setWidth(DisplayObject& object, double pixels) {

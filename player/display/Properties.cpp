@@ -1,5 +1,7 @@
 #include "player/display/Properties.h"
 
+#include "player/Units.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -7,7 +9,6 @@ namespace player::display {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 20;
 constexpr double kDegrees = 180 / std::numbers::pi;
 
 // The matrix as scales along its two axes and the angle of each axis.
@@ -30,20 +31,20 @@ void compose(DisplayObject& object, const Decomposed& d) {
 
 }  // namespace
 
-double xOf(const DisplayObject& object) { return object.matrix.tx / kTwipsPerPixel; }
-double yOf(const DisplayObject& object) { return object.matrix.ty / kTwipsPerPixel; }
+double xOf(const DisplayObject& object) { return units::twipsToPixels(object.matrix.tx); }
+double yOf(const DisplayObject& object) { return units::twipsToPixels(object.matrix.ty); }
 double xScaleOf(const DisplayObject& object) { return decompose(object.matrix).xScale * 100; }
 double yScaleOf(const DisplayObject& object) { return decompose(object.matrix).yScale * 100; }
 double rotationOf(const DisplayObject& object) { return decompose(object.matrix).xAngle * kDegrees; }
 double alphaOf(const DisplayObject& object) { return object.colour.aMul * 100.0 / 256; }
 
 void setX(DisplayObject& object, double pixels) {
-    object.matrix.tx = pixels * kTwipsPerPixel;
+    object.matrix.tx = units::pixelsToTwips(pixels);
     object.scriptTransformed = true;
 }
 
 void setY(DisplayObject& object, double pixels) {
-    object.matrix.ty = pixels * kTwipsPerPixel;
+    object.matrix.ty = units::pixelsToTwips(pixels);
     object.scriptTransformed = true;
 }
 

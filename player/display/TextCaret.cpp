@@ -1,5 +1,6 @@
 #include "player/display/TextCaret.h"
 
+#include "player/Units.h"
 #include "player/display/Library.h"
 #include "player/display/TextField.h"
 #include "player/display/TextLayout.h"
@@ -71,9 +72,9 @@ std::vector<TextStop> fieldStops(const TextField& text, Library& library, double
     std::vector<TextStop> stops = library.platform().textStops(deviceTextRequest(text, scaleX, scaleY));
     // Pixels of the picture to twips of the field.
     for (TextStop& stop : stops) {
-        stop.x = field.bounds.xMin + stop.x / scaleX * 20;
-        stop.top = field.bounds.yMin + stop.top / scaleY * 20;
-        stop.height = stop.height / scaleY * 20;
+        stop.x = field.bounds.xMin + units::pixelsToTwips(stop.x / scaleX);
+        stop.top = field.bounds.yMin + units::pixelsToTwips(stop.top / scaleY);
+        stop.height = units::pixelsToTwips(stop.height / scaleY);
     }
     if (stops.size() != text.content.size() + 1) stops.clear();
     return stops;

@@ -1,5 +1,6 @@
 #include "player/display/TextField.h"
 
+#include "player/Units.h"
 #include "player/display/MovieClip.h"
 #include "player/display/TextLayout.h"
 
@@ -28,17 +29,17 @@ TextFormat recordFormat(const format::Movie& movie, const format::EditText& fiel
             f.italic = font->italic;
         }
     if (field.fontClass) f.font = *field.fontClass;
-    if (field.fontHeight) f.size = *field.fontHeight / 20.0;
+    if (field.fontHeight) f.size = units::twipsToPixels(*field.fontHeight);
     if (field.textColor) {
         const format::Rgba& c = *field.textColor;
         f.color = std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue;
     }
     if (field.hasLayout) {
         f.align = field.align;
-        f.leftMargin = field.leftMargin / 20.0;
-        f.rightMargin = field.rightMargin / 20.0;
-        f.indent = field.indent / 20.0;
-        f.leading = field.leading / 20.0;
+        f.leftMargin = units::twipsToPixels(field.leftMargin);
+        f.rightMargin = units::twipsToPixels(field.rightMargin);
+        f.indent = units::twipsToPixels(field.indent);
+        f.leading = units::twipsToPixels(field.leading);
     }
     return f;
 }
@@ -103,7 +104,7 @@ std::string TextField::htmlText() const { return field.html ? content.html(utf8(
 
 void TextField::formatChanged() {
     const TextFormat& first = content.size() ? content.formatAt(0) : newFormat;
-    if (first.size) field.fontHeight = std::uint16_t(std::clamp(*first.size * 20, 0.0, 65535.0));
+    if (first.size) field.fontHeight = std::uint16_t(std::clamp(units::pixelsToTwips(*first.size), 0.0, 65535.0));
     if (first.align) field.align = *first.align;
     if (autoSize == AutoSize::None) return;
     const Extent extent = textExtent();

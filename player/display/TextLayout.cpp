@@ -1,5 +1,7 @@
 #include "player/display/TextLayout.h"
 
+#include "player/Units.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -201,9 +203,9 @@ struct CharacterMetrics {
 };
 
 CharacterMetrics metricsOf(char32_t code, const TextFormat& format, const format::Font* font) {
-    const double size = format.size.value_or(12) * 20;
+    const double size = units::pixelsToTwips(format.size.value_or(12));
     CharacterMetrics m;
-    const double spacing = format.letterSpacing.value_or(0) * 20;
+    const double spacing = units::pixelsToTwips(format.letterSpacing.value_or(0));
     if (font && font->emSquare > 0 && font->hasLayout) {
         const double scale = size / font->emSquare;
         m.ascent = std::floor(font->ascent * scale);
@@ -228,7 +230,7 @@ CharacterMetrics metricsOf(char32_t code, const TextFormat& format, const format
 double tabAdvance(const TextFormat& paragraph, double x) {
     if (!paragraph.tabStops) return 0;
     for (const double stop : *paragraph.tabStops)
-        if (stop * 20 > x) return stop * 20 - x;
+        if (units::pixelsToTwips(stop) > x) return units::pixelsToTwips(stop) - x;
     return 0;
 }
 
@@ -243,7 +245,7 @@ std::vector<LineExtent> measureLines(const RichText& text,
         // An empty paragraph is as high as its own line end's format makes it.
         const std::size_t formatAt = std::min(paragraph.begin, chars.size());
         const TextFormat& first = formatAt < chars.size() ? text.formatAt(formatAt) : TextFormat{};
-        const double leading = first.leading.value_or(0) * 20;
+        const double leading = units::pixelsToTwips(first.leading.value_or(0));
         const bool keepsSpace = first.align.value_or(format::TextAlign::Left) == format::TextAlign::Left;
         LineExtent line;
         double lineHeight = 0, widthAtSpace = 0, heightAtSpace = 0;
@@ -327,10 +329,9 @@ void placeRichText(const format::EditText& field, const RichText& text,
         below = line.height - ascent + line.leading;
 
         const bool startsParagraph = line.begin == 0 || chars[line.begin - 1] == U'\r';
-        const double margin = (paragraph.leftMargin.value_or(0) + paragraph.blockIndent.value_or(0) +
-                               (startsParagraph ? paragraph.indent.value_or(0) : 0)) *
-                              20;
-        const double rightEdge = right - paragraph.rightMargin.value_or(0) * 20;
+        const double margin = units::pixelsToTwips(paragraph.leftMargin.value_or(0) + paragraph.blockIndent.value_or(0) +
+                                                   (startsParagraph ? paragraph.indent.value_or(0) : 0));
+        const double rightEdge = right - units::pixelsToTwips(paragraph.rightMargin.value_or(0));
         double x = left + margin;
         switch (paragraph.align.value_or(format::TextAlign::Left)) {
         case format::TextAlign::Right: x = rightEdge - line.width; break;
@@ -375,7 +376,7 @@ std::vector<RunGlyph> layoutRichText(const format::EditText& field, const RichTe
             const TextFormat& format = text.formatAt(c.index);
             const format::Font* font = fontOf(format);
             if (const auto index = indexOf(font, chars[c.index]))
-                laid.push_back({font, *index, c.x, c.baseline, format.size.value_or(12) * 20, format.color.value_or(0)});
+                laid.push_back({font, *index, c.x, c.baseline, units::pixelsToTwips(format.size.value_or(12)), format.color.value_or(0)});
         },
         [](const PlacedCharacter&) {});
     return laid;

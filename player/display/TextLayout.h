@@ -3,6 +3,7 @@
 // wrap, at spaces; each line aligned in the box inside its margins; baselines
 // a line height apart. Positions are twips in the field's own space.
 
+#include "player/Units.h"
 #include "player/display/Platform.h"
 #include "player/display/RichText.h"
 #include "player/format/Records.h"
@@ -17,7 +18,7 @@
 namespace player::display {
 
 // The field's box keeps this much clear inside its bounds on every side.
-inline constexpr double kTextGutter = 40;  // twips: 2 pixels
+inline constexpr double kTextGutter = units::pixelsToTwips(2);
 
 struct LaidGlyph {
     std::uint32_t index = 0;  // into the font's glyphs

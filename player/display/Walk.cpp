@@ -1,5 +1,6 @@
 #include "player/display/Walk.h"
 
+#include "player/Units.h"
 #include "player/display/Button.h"
 #include "player/display/Drawing.h"
 #include "player/display/Geometry.h"
@@ -34,7 +35,7 @@ public:
     // Filters keep their sizes in stage pixels: the scale the stage is drawn at
     // is the root's.
     Drawer(Painter& painter, const Matrix& stage)
-        : painter_(painter), stage_(stage), filterScale_(std::sqrt(std::abs(stage.a * stage.d - stage.b * stage.c)) * 20) {}
+        : painter_(painter), stage_(stage), filterScale_(units::pixelsToTwips(std::sqrt(std::abs(stage.a * stage.d - stage.b * stage.c)))) {}
 
     void object(const DisplayObject& object, const Matrix& parentMatrix, const ColorTransform& parentColour,
                 bool asMask) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/Units.h"
 #include "player/render/Composer.h"
 #include "player/render/Flatten.h"
 #include "player/render/Rasterizer.h"
@@ -29,7 +30,7 @@ bool samePoint(Point a, Point b) { return std::abs(a.x - b.x) < 1e-9 && std::abs
 double strokeWidth(const LineStyle& style, const Matrix& m) {
     double scale;
     if (style.noHScale && style.noVScale)
-        scale = 1.0 / 20;
+        scale = 1.0 / player::units::kTwipsPerPixel;
     else if (style.noHScale)
         scale = m.scaleY();
     else if (style.noVScale)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "player/Units.h"
 #include "player/render/Color.h"
 #include "player/render/Matrix.h"
 
@@ -52,7 +53,7 @@ enum class Cap : uint8_t { Round, None, Square };
 enum class Join : uint8_t { Round, Bevel, Miter };
 
 struct LineStyle {
-    uint16_t width = 20;  // twips; 0 is a hairline of one pixel
+    uint16_t width = player::units::kWholeTwipsPerPixel;  // twips; 0 is a hairline of one pixel
     Rgba color;
     Cap startCap = Cap::Round, endCap = Cap::Round;
     Join join = Join::Round;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/Units.h"
 #include "player/render/Flatten.h"
 
 namespace render {
@@ -53,7 +54,7 @@ bool Shape::hitTest(Point p) const {
         }
         for (std::size_t i = 0; i < group.lineEdges.size(); ++i) {
             // A hairline counts as one pixel wide.
-            double half = std::max<double>(group.lines[i].width, 20) / 2;
+            double half = std::max<double>(group.lines[i].width, player::units::kTwipsPerPixel) / 2;
             for (const Edge& e : group.lineEdges[i]) {
                 bool hit = false;
                 forEachLine(e, [&](Point a, Point b) { hit = hit || distanceToSegment(p, a, b) <= half; });

@@ -1,5 +1,6 @@
 #include "player/runtime/DisplayClip.h"
 
+#include "player/Units.h"
 #include "player/display/Button.h"
 #include "player/display/MovieClip.h"
 #include "player/display/Properties.h"
@@ -15,7 +16,6 @@ namespace player::script::runtime {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 20;
 
 std::string lower(std::string_view name) {
     std::string folded(name);
@@ -35,8 +35,6 @@ int levelNumber(std::string_view folded) {
     return n;
 }
 
-// Coordinates as the format stores them: whole twips.
-double toTwips(double pixels) { return std::trunc(pixels * kTwipsPerPixel) / kTwipsPerPixel; }
 
 // What holds an instance as scripts see it: a button for the characters of
 // its faces (which the display list hangs on the button's own parent).
@@ -252,7 +250,7 @@ bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out
         const auto box = boundsOf(o, o.matrix);
         if (!box) return number(0);
         const double twips = key == "_width" ? box->xMax - box->xMin : box->yMax - box->yMin;
-        return number(std::round(twips) / kTwipsPerPixel);
+        return number(units::twipsRoundedToPixels(twips));
     }
     if (key == "_currentframe") return number(clip ? clip->currentFrame() : 1);
     if (key == "_totalframes" || key == "_framesloaded") return number(clip ? clip->frameCount() : 1);
@@ -271,7 +269,7 @@ bool DisplayClip::getSpecial(Machine& machine, std::string_view name, Value& out
     }
     if (key == "_xmouse" || key == "_ymouse") {
         const render::Point local = globalMatrix(o).inverse().apply(runtime_.pointer());
-        return number(std::round(key == "_xmouse" ? local.x : local.y) / kTwipsPerPixel);
+        return number(units::twipsRoundedToPixels(key == "_xmouse" ? local.x : local.y));
     }
     if (key == "_droptarget") {
         out = Value(dropTarget_);
@@ -339,8 +337,8 @@ bool DisplayClip::setSpecial(Machine& machine, std::string_view name, const Valu
     }
     const double n = machine.toNumber(value);
     if (!std::isfinite(n)) return true;
-    if (key == "_x") display::setX(o, toTwips(n));
-    else if (key == "_y") display::setY(o, toTwips(n));
+    if (key == "_x") display::setX(o, units::pixelsTruncatedToTwips(n));
+    else if (key == "_y") display::setY(o, units::pixelsTruncatedToTwips(n));
     else if (key == "_xscale") display::setXScale(o, n);
     else if (key == "_yscale") display::setYScale(o, n);
     else if (key == "_rotation") display::setRotation(o, std::remainder(n, 360.0));
@@ -349,13 +347,13 @@ bool DisplayClip::setSpecial(Machine& machine, std::string_view name, const Valu
         const auto box = boundsOf(o, o.matrix);
         if (!box) return true;
         const bool width = key == "_width";
-        const double now = (width ? box->xMax - box->xMin : box->yMax - box->yMin) / kTwipsPerPixel;
+        const double now = units::twipsToPixels(width ? box->xMax - box->xMin : box->yMax - box->yMin);
         if (now <= 0) return true;
         // A text field keeps its scale: its box takes the size in its own
         // space, so a field scaled up shows wider than it was told.
         if (o.kind() == display::CharacterKind::EditText) {
             auto& bounds = static_cast<display::TextField&>(o).field.bounds;
-            const auto size = std::int32_t(std::clamp(n * kTwipsPerPixel, 0.0, 1e9));  // whole twips, cut
+            const auto size = std::int32_t(std::clamp(units::pixelsToTwips(n), 0.0, 1e9));  // whole twips, cut
             (width ? bounds.xMax : bounds.yMax) = (width ? bounds.xMin : bounds.yMin) + size;
             return true;
         }

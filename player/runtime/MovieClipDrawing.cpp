@@ -2,6 +2,7 @@
 // moveTo, lineTo, curveTo, endFill and clear, drawn into the clip's own
 // drawing (positions in pixels of the clip's space).
 
+#include "player/Units.h"
 #include "player/display/Drawing.h"
 #include "player/runtime/Natives.h"
 #include "player/runtime/MovieClipParts.h"
@@ -36,7 +37,7 @@ std::optional<render::Point> pointAt(Machine& m, Arguments args, std::size_t n) 
     if (args.size() < n + 2) return std::nullopt;
     const double x = m.toNumber(args[n]), y = m.toNumber(args[n + 1]);
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-    return render::Point{toTwips(x), toTwips(y)};
+    return render::Point{units::pixelsToTwipsRounded(x), units::pixelsToTwipsRounded(y)};
 }
 
 Value lineStyle(Machine& m, const Value& self, Arguments args) {
@@ -49,7 +50,7 @@ Value lineStyle(Machine& m, const Value& self, Arguments args) {
     double thickness = m.toNumber(args[0]);
     if (!std::isfinite(thickness)) thickness = 0;
     render::LineStyle style;
-    style.width = static_cast<std::uint16_t>(std::lround(std::clamp(thickness, 0.0, 255.0) * kTwipsPerPixel));
+    style.width = static_cast<std::uint16_t>(std::lround(units::pixelsToTwips(std::clamp(thickness, 0.0, 255.0))));
     style.color = colourOf(m, argument(args, 1), argument(args, 2));
     style.pixelHinting = m.toBoolean(argument(args, 3));
     const std::string noScale = m.toString(argument(args, 4));
@@ -102,10 +103,10 @@ std::optional<render::Matrix> gradientMatrix(Machine& m, const Value& value) {
                                     member(m, o, "r"));
     if (m.has(o, "tx"))
         return render::Matrix{member(m, o, "a"), member(m, o, "b"),           member(m, o, "c"),
-                              member(m, o, "d"), toTwips(member(m, o, "tx")), toTwips(member(m, o, "ty"))};
-    constexpr double kUnit = kTwipsPerPixel / 32768;
+                              member(m, o, "d"), units::pixelsToTwipsRounded(member(m, o, "tx")), units::pixelsToTwipsRounded(member(m, o, "ty"))};
+    constexpr double kUnit = units::kTwipsPerPixel / 32768;
     return render::Matrix{member(m, o, "a") * kUnit, member(m, o, "b") * kUnit,  member(m, o, "d") * kUnit,
-                          member(m, o, "e") * kUnit, toTwips(member(m, o, "g")), toTwips(member(m, o, "h"))};
+                          member(m, o, "e") * kUnit, units::pixelsToTwipsRounded(member(m, o, "g")), units::pixelsToTwipsRounded(member(m, o, "h"))};
 }
 
 Value beginGradientFill(Machine& m, const Value& self, Arguments args) {

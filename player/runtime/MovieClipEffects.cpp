@@ -2,6 +2,7 @@
 // scroll rectangle (a flash.geom.Rectangle in its own pixels) and its opaque
 // background (a colour number, or null for none).
 
+#include "player/Units.h"
 #include "player/script/builtins/Geometry.h"
 #include "player/runtime/Runtime.h"
 #include "player/runtime/Natives.h"
@@ -17,10 +18,10 @@ Value getScrollRect(Machine& m, const Value& self, Arguments) {
     const render::Rect& r = *object->scrollRect;
     Object* rectangle = m.newObject();
     rectangle->setPrototype(m.builtins().rectanglePrototype);
-    m.set(rectangle, "x", Value(r.xMin / kTwipsPerPixel));
-    m.set(rectangle, "y", Value(r.yMin / kTwipsPerPixel));
-    m.set(rectangle, "width", Value((r.xMax - r.xMin) / kTwipsPerPixel));
-    m.set(rectangle, "height", Value((r.yMax - r.yMin) / kTwipsPerPixel));
+    m.set(rectangle, "x", Value(units::twipsToPixels(r.xMin)));
+    m.set(rectangle, "y", Value(units::twipsToPixels(r.yMin)));
+    m.set(rectangle, "width", Value(units::twipsToPixels(r.xMax - r.xMin)));
+    m.set(rectangle, "height", Value(units::twipsToPixels(r.yMax - r.yMin)));
     return Value(rectangle);
 }
 
@@ -33,8 +34,8 @@ Value setScrollRect(Machine& m, const Value& self, Arguments args) {
         object->scrollRect.reset();
         return {};
     }
-    const double x = toTwips(numberField(m, given, "x")), y = toTwips(numberField(m, given, "y"));
-    const double w = toTwips(numberField(m, given, "width")), h = toTwips(numberField(m, given, "height"));
+    const double x = units::pixelsToTwipsRounded(numberField(m, given, "x")), y = units::pixelsToTwipsRounded(numberField(m, given, "y"));
+    const double w = units::pixelsToTwipsRounded(numberField(m, given, "width")), h = units::pixelsToTwipsRounded(numberField(m, given, "height"));
     object->scrollRect = render::Rect{x, y, x + std::max(w, 0.0), y + std::max(h, 0.0)};
     return {};
 }

@@ -2,6 +2,7 @@
 // by point (box or shape) and against another clip, localToGlobal and
 // globalToLocal. Results are pixels of whole twips.
 
+#include "player/Units.h"
 #include "player/display/Geometry.h"
 #include "player/display/Painter.h"
 #include "player/runtime/Runtime.h"
@@ -14,9 +15,7 @@ namespace {
 
 // What getBounds gives for a clip that shows nothing: the largest twips
 // value, in pixels, on every side.
-constexpr double kNoBounds = 0x7FFFFFF / kTwipsPerPixel;
-
-double pixels(double twips) { return std::round(twips) / kTwipsPerPixel; }
+constexpr double kNoBounds = units::twipsToPixels(0x7FFFFFF);
 
 // The clip a value names (a clip, or a target path from base).
 display::DisplayObject* targetOf(Machine& m, const Value& value, Object* base) {
@@ -36,10 +35,10 @@ Value bounds(Machine& m, const Value& self, Arguments args) {
     }
     const auto box = display::boundsIn(*object, *space);
     Object* out = m.newObject();
-    m.set(out, "xMin", Value(box ? pixels(box->xMin) : kNoBounds));
-    m.set(out, "xMax", Value(box ? pixels(box->xMax) : kNoBounds));
-    m.set(out, "yMin", Value(box ? pixels(box->yMin) : kNoBounds));
-    m.set(out, "yMax", Value(box ? pixels(box->yMax) : kNoBounds));
+    m.set(out, "xMin", Value(box ? units::twipsRoundedToPixels(box->xMin) : kNoBounds));
+    m.set(out, "xMax", Value(box ? units::twipsRoundedToPixels(box->xMax) : kNoBounds));
+    m.set(out, "yMin", Value(box ? units::twipsRoundedToPixels(box->yMin) : kNoBounds));
+    m.set(out, "yMax", Value(box ? units::twipsRoundedToPixels(box->yMax) : kNoBounds));
     return Value(out);
 }
 
@@ -55,7 +54,7 @@ Value hitTest(Machine& m, const Value& self, Arguments args) {
         // carries it along.
         const display::DisplayObject* root = object;
         while (root->parent) root = root->parent;
-        const render::Point stage = root->matrix.apply({toTwips(x), toTwips(y)});
+        const render::Point stage = root->matrix.apply({units::pixelsToTwipsRounded(x), units::pixelsToTwipsRounded(y)});
         return Value(display::hitTestPoint(*object, stage, shape, leaves));
     }
     display::DisplayObject* other = targetOf(m, args[0], self.asObject());
@@ -67,7 +66,7 @@ std::optional<render::Point> pointOf(Machine& m, Object* point) {
     const Property* x = point->properties().find(m.key("x"));
     const Property* y = point->properties().find(m.key("y"));
     if (!x || !y || !x->value.isNumber() || !y->value.isNumber()) return std::nullopt;
-    return render::Point{toTwips(x->value.number()), toTwips(y->value.number())};
+    return render::Point{units::pixelsToTwipsRounded(x->value.number()), units::pixelsToTwipsRounded(y->value.number())};
 }
 
 template <render::Point (*Convert)(const display::DisplayObject&, render::Point)>
@@ -78,8 +77,8 @@ Value convert(Machine& m, const Value& self, Arguments args) {
     const auto given = pointOf(m, point);
     if (!given) return {};
     const render::Point result = Convert(*object, *given);
-    m.set(point, "x", Value(pixels(result.x)));
-    m.set(point, "y", Value(pixels(result.y)));
+    m.set(point, "x", Value(units::twipsRoundedToPixels(result.x)));
+    m.set(point, "y", Value(units::twipsRoundedToPixels(result.y)));
     return {};
 }
 

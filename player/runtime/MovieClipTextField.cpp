@@ -1,5 +1,6 @@
 // MovieClip.createTextField: a new edit text in the clip, sized in whole pixels.
 
+#include "player/Units.h"
 #include "player/display/TextField.h"
 #include "player/runtime/Depths.h"
 #include "player/runtime/MovieClipParts.h"
@@ -21,7 +22,7 @@ Value createTextField(Machine& m, const Value& self, Arguments args) {
     if (!std::isfinite(depth)) return {};
     // Whole pixels: the reference player drops the fractions; a negative size
     // counts as its magnitude.
-    const auto pixelsAt = [&](std::size_t n) { return double(m.toInt32(args[n])) * kTwipsPerPixel; };
+    const auto pixelsAt = [&](std::size_t n) { return units::pixelsToTwips(double(m.toInt32(args[n]))); };
     display::TextField& field =
         display::addTextField(*clip, runtime::toDisplayDepth(clampedInt(depth)), name, pixelsAt(2), pixelsAt(3),
                               std::abs(pixelsAt(4)), std::abs(pixelsAt(5)));

@@ -28,15 +28,6 @@ inline double numberArgument(Machine& m, Arguments args, std::size_t n, double o
     return n < args.size() && !args[n].isUndefined() ? m.toNumber(args[n]) : otherwise;
 }
 
-inline constexpr double kTwipsPerPixel = 20;
-
-// A whole number of twips from pixels, as the reference player keeps
-// positions (NaN and infinities as 0).
-inline double toTwips(double pixels) {
-    const double twips = std::round(pixels * kTwipsPerPixel);
-    return std::isfinite(twips) ? twips : 0;
-}
-
 // A property read and written through natives, on a prototype: every object
 // that inherits it reads its own value through the getter.
 inline void defineAccessor(Machine& m, Object* object, std::string_view name, NativeFunction::Code get,

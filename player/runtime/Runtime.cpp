@@ -1,5 +1,6 @@
 #include "player/runtime/Runtime.h"
 
+#include "player/Units.h"
 #include "player/audio/Mixer.h"
 #include "player/display/Button.h"
 #include "player/display/Library.h"
@@ -809,11 +810,11 @@ void Runtime::dragTo() {
     double x = at.x - drag_.grab.x, y = at.y - drag_.grab.y;
     if (drag_.constraint) {
         const auto& c = *drag_.constraint;
-        x = std::clamp(x, std::min(c[0], c[2]) * 20, std::max(c[0], c[2]) * 20);
-        y = std::clamp(y, std::min(c[1], c[3]) * 20, std::max(c[1], c[3]) * 20);
+        x = std::clamp(x, units::pixelsToTwips(std::min(c[0], c[2])), units::pixelsToTwips(std::max(c[0], c[2])));
+        y = std::clamp(y, units::pixelsToTwips(std::min(c[1], c[3])), units::pixelsToTwips(std::max(c[1], c[3])));
     }
-    display::setX(object, std::round(x) / 20);
-    display::setY(object, std::round(y) / 20);
+    display::setX(object, units::twipsRoundedToPixels(x));
+    display::setY(object, units::twipsRoundedToPixels(y));
     updateDropTarget();
 }
 

@@ -2,14 +2,13 @@
 // mode, alignment and menu the movie asked for, and the window's size, which
 // Stage.width and height report in noScale.
 
+#include "player/Units.h"
 #include "player/display/Context.h"
 #include "player/runtime/Runtime.h"
 #include "player/runtime/StageScripts.h"
 
 namespace player::script::stage {
 namespace {
-
-constexpr double kTwipsPerPixel = 20;
 
 // The stored value itself, never a script's getter or conversion: the window
 // asks while it paints, outside any script.
@@ -39,13 +38,13 @@ StageScripts::WindowSettings StageScripts::windowSettings() {
 double StageScripts::shownWidth() {
     if (windowWidth_ > 0 && noScale(runtime_.machine(), stageObject)) return windowWidth_;
     const format::Rect& r = runtime_.movie().header.frameRect;
-    return (double(r.xMax) - r.xMin) / kTwipsPerPixel;
+    return units::twipsToPixels(double(r.xMax) - r.xMin);
 }
 
 double StageScripts::shownHeight() {
     if (windowHeight_ > 0 && noScale(runtime_.machine(), stageObject)) return windowHeight_;
     const format::Rect& r = runtime_.movie().header.frameRect;
-    return (double(r.yMax) - r.yMin) / kTwipsPerPixel;
+    return units::twipsToPixels(double(r.yMax) - r.yMin);
 }
 
 void StageScripts::windowResized(int width, int height) {

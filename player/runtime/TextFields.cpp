@@ -3,6 +3,7 @@
 // shows the variable's value (refreshed each frame and whenever its text is
 // read); setting its text sets the variable too.
 
+#include "player/Units.h"
 #include "player/display/TextField.h"
 #include "player/display/TextLayout.h"
 #include "player/runtime/Depths.h"
@@ -83,14 +84,14 @@ Value getTextWidth(Machine& m, const Value& self, Arguments) {
     display::TextField* field = fieldOf(self);
     if (!field) return {};
     refresh(m, *field);
-    return Value(std::floor(field->textExtent().width / kTwipsPerPixel));
+    return Value(std::floor(units::twipsToPixels(field->textExtent().width)));
 }
 
 Value getTextHeight(Machine& m, const Value& self, Arguments) {
     display::TextField* field = fieldOf(self);
     if (!field) return {};
     refresh(m, *field);
-    return Value(std::floor(field->textExtent().height / kTwipsPerPixel));
+    return Value(std::floor(units::twipsToPixels(field->textExtent().height)));
 }
 
 // ---------------------------------------------------------------- text formats

@@ -1,5 +1,6 @@
 #include "player/runtime/TextInput.h"
 
+#include "player/Units.h"
 #include "player/display/Button.h"
 #include "player/display/Geometry.h"
 #include "player/display/MovieClip.h"
@@ -22,7 +23,7 @@ namespace {
 // Two presses this close in time and place make a double-click, as
 // Windows counts them by default.
 constexpr double kDoubleClickMilliseconds = 500;
-constexpr double kDoubleClickTwips = 4 * 20;
+constexpr double kDoubleClickTwips = units::pixelsToTwips(4);
 
 namespace vk {
 using namespace keys;

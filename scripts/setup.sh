@@ -13,6 +13,7 @@ PACKAGES=(
   imagemagick fonts-liberation locales
   python3 util-linux coreutils procps passwd
   clang libclang-rt-14-dev zlib1g-dev
+  lame mpg123  # the MP3 fixtures are made with lame, bench_audio compares with mpg123
 )
 RIG_USER=jatekok-rig
 

@@ -5,6 +5,10 @@
   decoding (sound.adpcm_decode) as 16-bit little-endian samples:
   adpcm<bits>_<channels>.adpcm and .pcm, coded from tones of 440 Hz (left)
   and 660 Hz (right) at 22,050 Hz, 5,000 frames (two packets);
+- MP3 made by Debian's lame from known tones, 440 Hz left and 660 Hz
+  right at half of full scale, 0.5 s, at each MPEG version's rates and in
+  each channel mode lame writes (mono, stereo, forced mid/side, joint,
+  dual): mp3_<hertz>_<mode>.mp3, listed in MP3_FIXTURES;
 - small compressed movies (10 fps, 4,410 output frames a frame) whose sound the player
   writes with --audio, and audio.tsv: for each movie the frames to run and
   what its output holds between two times (ms): `silent` (every sample
@@ -15,7 +19,10 @@ Deterministic: run it again and the files come out the same.
 """
 
 import os
+import shutil
 import struct
+import subprocess
+import tempfile
 
 import sound
 import swf
@@ -104,6 +111,58 @@ def cases():
     return out
 
 
+# (hertz, lame's mode letter, kbit/s): every rate of the three versions,
+# every channel mode lame writes.
+MP3_FIXTURES = [
+    (44100, "j", 128), (48000, "s", 128), (32000, "m", 64), (44100, "f", 128),
+    (22050, "d", 64), (24000, "m", 32), (16000, "j", 48),
+    (11025, "s", 32), (12000, "f", 32), (8000, "m", 16),
+]
+MP3_TONES = (440, 660)
+
+
+def lame(channels, hertz, mode, kbps):
+    """The tracks coded by lame at exactly `hertz`, without its information frame."""
+    if not shutil.which("lame"):
+        raise SystemExit("make_sound_fixtures: needs Debian's lame (scripts/setup.sh installs it)")
+    with tempfile.TemporaryDirectory() as folder:
+        raw, coded = os.path.join(folder, "in.raw"), os.path.join(folder, "out.mp3")
+        with open(raw, "wb") as f:
+            f.write(sound.pcm16(channels))
+        khz = "%g" % (hertz / 1000)
+        subprocess.run(["lame", "--quiet", "-r", "-s", khz, "--resample", khz, "--bitwidth", "16", "--signed",
+                        "--little-endian", "-m", mode, "-b", str(kbps), "-t", "--noreplaygain", raw, coded],
+                       check=True)
+        with open(coded, "rb") as f:
+            return f.read()
+
+
+def mp3_fixtures():
+    for hertz, mode, kbps in MP3_FIXTURES:
+        count = 1 if mode == "m" else 2
+        channels = [sound.tone(f, 0.5, hertz, amplitude=0.5) for f in MP3_TONES[:count]]
+        with open(os.path.join(OUT, "mp3_%d_%s.mp3" % (hertz, mode)), "wb") as f:
+            f.write(lame(channels, hertz, mode, kbps))
+
+
+def mp3_cases():
+    """An MP3 event sound and an MP3 stream whose blocks cut through frames."""
+    out = []
+    tone = sound.tone(1000, 0.3, 22050, amplitude=0.5)
+    coded = lame([tone], 22050, "m", 32)
+    event = swf.define_sound(1, swf.SOUND_MP3, swf.RATE_22K, True, False, len(tone), struct.pack("<h", 0) + coded)
+    out.append(("mp3_event", 5, [event + swf.start_sound(1)], [(60, 250, "tone 1000"), (405, 495, "silent")]))
+    left = sound.tone(440, 0.6, 44100, amplitude=0.5)
+    coded = lame([left, sound.tone(660, 0.6, 44100, amplitude=0.5)], 44100, "j", 128)
+    # Six blocks of equal bytes, 0.1 s of sound each, so most blocks end inside a frame.
+    size = -(-len(coded) // 6)
+    head = swf.sound_stream_head(swf.SOUND_MP3, swf.RATE_44K, True, True, 4410)
+    blocks = [swf.sound_stream_block(struct.pack("<Hh", 4410, 0) + coded[i:i + size])
+              for i in range(0, len(coded), size)]
+    out.append(("mp3_stream", 6, [head + blocks[0]] + blocks[1:], [(150, 450, "tone 440")]))
+    return out
+
+
 def adpcm_fixtures():
     left = sound.tone(440, 5000 / 22050, 22050, amplitude=0.6)
     right = sound.tone(660, 5000 / 22050, 22050, amplitude=0.6)
@@ -121,8 +180,9 @@ def adpcm_fixtures():
 def main():
     os.makedirs(OUT, exist_ok=True)
     adpcm_fixtures()
+    mp3_fixtures()
     rows = []
-    for name, frames, movie_frames, probes in cases():
+    for name, frames, movie_frames, probes in cases() + mp3_cases():
         with open(os.path.join(OUT, name + ".swf"), "wb") as f:
             f.write(movie(movie_frames))
         for start, stop, what in probes:

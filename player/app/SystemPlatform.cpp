@@ -1,5 +1,7 @@
 #include "player/app/SystemPlatform.h"
 
+#include "player/app/AcmMp3.h"
+
 #include "winkit/ComPtr.h"
 #include "winkit/Handles.h"
 #include "winkit/TextConversion.h"
@@ -223,6 +225,8 @@ std::optional<display::Image> SystemPlatform::typeset(const display::TextRequest
 
 // The lines DrawText makes of the text (broken at line ends and, with word
 // wrap, after the last space that fits), each aligned as it draws them.
+std::unique_ptr<audio::Mp3Codec> SystemPlatform::openMp3(const audio::Mp3Frame& first) { return openAcmMp3(first); }
+
 std::vector<display::TextStop> SystemPlatform::textStops(const display::TextRequest& request) {
     const winkit::Encoding encoding = request.utf8 ? winkit::Encoding::Utf8 : winkit::Encoding::Ansi;
     const std::wstring text = winkit::Widen(request.text, encoding);

@@ -2,7 +2,8 @@
 // The platform's services for the movie: bitmaps in JPEG (and the PNG and GIF
 // some bitmap tags hold) decoded by the system's imaging component, as the
 // launcher's pictures are; edit texts without an embedded font drawn with a
-// system font through GDI. Both work without a window or a display.
+// system font through GDI; MP3 through the system's ACM codec. All work
+// without a window or a display.
 //
 // COM must be initialised on the calling thread (ComApartment) for as long as
 // the object lives; it is used from that thread only.
@@ -37,6 +38,7 @@ public:
     std::optional<display::Image> decodeImage(std::span<const std::uint8_t> encoded) override;
     std::optional<display::Image> drawText(const display::TextRequest& request) override;
     std::vector<display::TextStop> textStops(const display::TextRequest& request) override;
+    std::unique_ptr<audio::Mp3Codec> openMp3(const audio::Mp3Frame& first) override;
 
 private:
     IWICImagingFactory* factory();

@@ -10,6 +10,12 @@ std::uint64_t stepOfRate(std::uint8_t rateCode) { return std::uint64_t{1} << (29
 
 double hertzOfRate(std::uint8_t rateCode) { return kMixRate / static_cast<double>(1 << (3 - (rateCode & 3))); }
 
+std::uint64_t Pcm::step() const {
+    return hertz ? (static_cast<std::uint64_t>(hertz) << 32) / kMixRate : stepOfRate(rateCode);
+}
+
+double Pcm::rate() const { return hertz ? static_cast<double>(hertz) : hertzOfRate(rateCode); }
+
 Pcm decodeSound(const format::SoundShape& shape, std::span<const std::uint8_t> data, std::size_t maxFrames) {
     Pcm pcm;
     pcm.channels = shape.stereo ? 2 : 1;

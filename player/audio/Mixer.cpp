@@ -41,7 +41,7 @@ Mixer::VoiceId Mixer::start(std::shared_ptr<const Pcm> pcm, const format::SoundI
     }
     if (info.syncNoMultiple && soundPlaying(key)) return 0;
     if (!pcm || pcm->frames() == 0) return 0;
-    const std::uint64_t step = stepOfRate(pcm->rateCode);
+    const std::uint64_t step = pcm->step();
     Voice voice;
     voice.id = next_++;
     if (next_ == 0) next_ = 1;
@@ -60,7 +60,8 @@ Mixer::VoiceId Mixer::start(std::shared_ptr<const Pcm> pcm, const format::SoundI
     if (voices_.size() >= kMaxVoices) {
         const auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.stream; });
         if (oldest == voices_.end()) return 0;
-        voices_.erase(oldest);
+        const VoiceId gone = oldest->id;
+        stopEvents([gone](const Voice& v) { return v.id == gone; });
     }
     voices_.push_back(std::move(voice));
     return voices_.back().id;
@@ -74,21 +75,32 @@ bool Mixer::playing(VoiceId voice) const {
     return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
 }
 
-void Mixer::stop(std::uint32_t key, const void* owner) {
+template <typename Picks> void Mixer::stopEvents(Picks picks) {
     std::erase_if(voices_, [&](const Voice& v) {
-        return !v.stream && (key == 0 || v.key == key) && (!owner || v.owner == owner);
+        if (v.stream || !picks(v)) return false;
+        stoppedAt_.emplace_back(v.id, playedMs(v));
+        if (stoppedAt_.size() > kStoppedKept) stoppedAt_.pop_front();
+        return true;
     });
 }
 
+void Mixer::stop(std::uint32_t key, const void* owner) {
+    stopEvents([&](const Voice& v) { return (key == 0 || v.key == key) && (!owner || v.owner == owner); });
+}
+
 void Mixer::stopVoice(VoiceId voice) {
+    stopEvents([voice](const Voice& v) { return v.id == voice; });
     std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
 }
 
 void Mixer::stopWhere(const std::function<bool(std::uint32_t, const void*)>& stops) {
-    std::erase_if(voices_, [&](const Voice& v) { return !v.stream && stops(v.key, v.owner); });
+    stopEvents([&](const Voice& v) { return stops(v.key, v.owner); });
 }
 
-void Mixer::stopAll() { voices_.clear(); }
+void Mixer::stopAll() {
+    stopEvents([](const Voice&) { return true; });
+    voices_.clear();
+}
 
 void Mixer::disown(const void* owner) {
     stopStream(owner);
@@ -127,23 +139,25 @@ std::uint64_t Mixer::streamQueued(const void* owner) const {
     const auto it = std::find_if(voices_.begin(), voices_.end(),
                                  [owner](const Voice& v) { return v.stream && v.owner == owner; });
     if (it == voices_.end()) return 0;
-    const auto left44 = [](std::uint64_t sourceLeft, std::uint8_t rateCode) {
-        return sourceLeft / stepOfRate(rateCode);
-    };
-    std::uint64_t total = it->end > it->at ? left44(it->end - it->at, it->pcm->rateCode) : 0;
-    for (const auto& block : it->queued)
-        total += left44(static_cast<std::uint64_t>(block->frames()) << 32, block->rateCode);
+    std::uint64_t total = it->end > it->at ? (it->end - it->at) / it->pcm->step() : 0;
+    for (const auto& block : it->queued) total += (static_cast<std::uint64_t>(block->frames()) << 32) / block->step();
     return total;
+}
+
+double Mixer::playedMs(const Voice& voice) {
+    return static_cast<double>((voice.at - voice.begin) >> 32) * 1000.0 / voice.pcm->rate();
 }
 
 double Mixer::positionMs(VoiceId voice) const {
     const auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
-    if (it == voices_.end()) return -1;
-    return static_cast<double>((it->at - it->begin) >> 32) * 1000.0 / hertzOfRate(it->pcm->rateCode);
+    if (it != voices_.end()) return playedMs(*it);
+    const auto stopped = std::find_if(stoppedAt_.rbegin(), stoppedAt_.rend(), [voice](const auto& s) { return s.first == voice; });
+    return stopped == stoppedAt_.rend() ? -1 : stopped->second;
 }
 
 void Mixer::render(Voice& v, float* sum, std::size_t frames) {
     const Gains g = gains_ ? gains_(v.owner) : Gains{};
+    std::uint64_t step = v.pcm->step();
     for (std::size_t i = 0; i < frames; ++i) {
         while (v.at >= v.end) {
             if (v.stream && !v.queued.empty()) {
@@ -152,6 +166,7 @@ void Mixer::render(Voice& v, float* sum, std::size_t frames) {
                 v.queued.pop_front();
                 v.begin = 0;
                 v.end = static_cast<std::uint64_t>(v.pcm->frames()) << 32;
+                step = v.pcm->step();
             } else if (!v.stream && v.loopsLeft > 1) {
                 --v.loopsLeft;
                 v.at = v.begin + (v.at - v.end);
@@ -173,7 +188,7 @@ void Mixer::render(Voice& v, float* sum, std::size_t frames) {
         if (!v.envelope.empty()) envelopeAt(v.envelope, v.played44, levelLeft, levelRight);
         sum[2 * i] += (left * g.ll + right * g.rl) * levelLeft;
         sum[2 * i + 1] += (left * g.lr + right * g.rr) * levelRight;
-        v.at += stepOfRate(p.rateCode);
+        v.at += step;
         ++v.played44;
     }
 }

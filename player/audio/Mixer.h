@@ -56,7 +56,8 @@ public:
     // transform); asked once per owner and mix call. Unset: as recorded.
     void setGains(std::function<Gains(const void* owner)> gains) { gains_ = std::move(gains); }
 
-    // Milliseconds a voice has played of its current loop; -1 when it is not playing.
+    // Milliseconds a voice has played of its current loop; where it was when
+    // stopped, for a voice stopped lately; -1 when it ended by itself or is unknown.
     double positionMs(VoiceId voice) const;
 
     // Mixes the next frames into out (interleaved left, right).
@@ -82,6 +83,13 @@ private:
 
     void render(Voice& voice, float* sum, std::size_t frames);
     Voice* streamOf(const void* owner);
+    static double playedMs(const Voice& voice);
+    // Takes out the event voices the predicate picks, keeping where they stopped.
+    template <typename Picks> void stopEvents(Picks picks);
+
+    // Stopped voices' positions, the latest few (a script asks soon after it stops a sound).
+    static constexpr std::size_t kStoppedKept = 256;
+    std::deque<std::pair<VoiceId, double>> stoppedAt_;
 
     std::vector<Voice> voices_;
     std::vector<VoiceId> finished_;

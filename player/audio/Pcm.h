@@ -20,14 +20,19 @@ struct Pcm {
     std::vector<std::int16_t> samples;  // interleaved
     int channels = 1;                   // 1 or 2
     std::uint8_t rateCode = 3;          // as format::SoundShape::rateCode
+    std::uint32_t hertz = 0;            // the coded data's own rate (MP3); 0: the rate code's
 
     std::size_t frames() const { return samples.size() / static_cast<std::size_t>(channels); }
+    // One source frame in 32.32 steps of the mixer's 44.1 kHz, and the rate in Hz.
+    std::uint64_t step() const;
+    double rate() const;
 };
 
 // The coded bytes of a sound in the given shape, decoded. At most maxFrames
 // frames come out (a DefineSound's own count; what the bytes hold beyond it
-// is left out). Formats without a decoder here (MP3, Nellymoser, Speex and
-// codes the format does not know) give no samples: the sound is silent.
+// is left out). MP3 goes through decodeMp3 (Mp3.h), which needs the
+// platform's codec; here it, Nellymoser, Speex and codes the format does not
+// know give no samples: the sound is silent.
 // Damaged data gives what decodes whole before the damage; never throws.
 Pcm decodeSound(const format::SoundShape& shape, std::span<const std::uint8_t> data,
                 std::size_t maxFrames = SIZE_MAX);

@@ -9,8 +9,11 @@ std::shared_ptr<const Pcm> SoundBank::sound(format::CharacterId id) {
     if (kept != decoded_.end()) return kept->second;
     const auto* definition = movie_.find<format::DefineSound>(id);
     if (!definition) return nullptr;
-    auto pcm = std::make_shared<const Pcm>(decodeSound(definition->shape, definition->data.bytes(),
-                                                       definition->sampleCount));
+    const bool mp3 = definition->shape.format == static_cast<std::uint8_t>(format::SoundFormat::Mp3);
+    auto pcm = std::make_shared<const Pcm>(
+        mp3 ? decodeMp3(definition->data.bytes(), mp3_, static_cast<std::size_t>(std::max<int>(definition->seekSamples, 0)),
+                        definition->sampleCount)
+            : decodeSound(definition->shape, definition->data.bytes(), definition->sampleCount));
     decoded_.emplace(id, pcm);
     return pcm;
 }

@@ -2,6 +2,7 @@
 // A movie's event sounds, decoded when first played and kept for the next
 // time, by character id or by exported name.
 
+#include "player/audio/Mp3.h"
 #include "player/audio/Pcm.h"
 #include "player/format/Records.h"
 
@@ -13,7 +14,7 @@ namespace player::audio {
 
 class SoundBank {
 public:
-    explicit SoundBank(const format::Movie& movie) : movie_(movie) {}
+    SoundBank(const format::Movie& movie, Mp3Opener mp3) : movie_(movie), mp3_(std::move(mp3)) {}
 
     // nullptr when the id names no sound.
     std::shared_ptr<const Pcm> sound(format::CharacterId id);
@@ -25,6 +26,7 @@ public:
 
 private:
     const format::Movie& movie_;
+    Mp3Opener mp3_;
     std::unordered_map<format::CharacterId, std::shared_ptr<const Pcm>> decoded_;
 };
 

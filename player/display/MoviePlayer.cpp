@@ -1,6 +1,7 @@
 #include "player/display/MoviePlayer.h"
 
 #include "player/audio/Mixer.h"
+#include "player/audio/Mp3.h"
 #include "player/audio/SoundBank.h"
 
 #include "player/display/Button.h"
@@ -23,7 +24,10 @@ namespace {
 // each timeline's stream block by block, restarted when the timeline jumps.
 class SoundStarter {
 public:
-    SoundStarter(const format::Movie& movie, audio::Mixer& mixer) : bank_(movie), mixer_(mixer) {}
+    SoundStarter(const format::Movie& movie, audio::Mixer& mixer, Platform& platform)
+        : bank_(movie, [&platform](const audio::Mp3Frame& first) { return platform.openMp3(first); }),
+          mixer_(mixer),
+          platform_(platform) {}
 
     audio::SoundBank& bank() { return bank_; }
 
@@ -38,8 +42,8 @@ public:
                 play(id, start->info, static_cast<const DisplayObject*>(&clip));
             } else if (const auto* block = std::get_if<format::SoundStreamBlock>(&tag)) {
                 if (!timeline.streamHead) continue;
-                auto pcm = std::make_shared<const audio::Pcm>(audio::decodeSound(timeline.streamHead->shape, block->data.bytes()));
-                mixer_.streamBlock(static_cast<const DisplayObject*>(&clip), std::move(pcm), !steps);
+                const void* owner = static_cast<const DisplayObject*>(&clip);
+                mixer_.streamBlock(owner, streamBlock(owner, timeline.streamHead->shape, *block, !steps), !steps);
             }
         }
     }
@@ -61,6 +65,7 @@ public:
     // The object and everything inside it go.
     void removing(const DisplayObject& object) {
         lastFrame_.erase(&object);
+        mp3Streams_.erase(&object);
         mixer_.disown(&object);
         if (object.kind() != CharacterKind::Sprite) return;
         for (const auto& [depth, child] : static_cast<const MovieClip&>(object).children()) removing(*child);
@@ -75,9 +80,33 @@ private:
         if (auto pcm = bank_.sound(id)) mixer_.start(std::move(pcm), info, owner, id);
     }
 
+    // An MP3 stream's frames may cross blocks and draw on the frames before
+    // them, so each timeline keeps its decoder from block to block; a jump
+    // starts a new one, leaving out the samples the block says belong before it.
+    std::shared_ptr<const audio::Pcm> streamBlock(const void* owner, const format::SoundShape& shape,
+                                                  const format::SoundStreamBlock& block, bool restart) {
+        if (shape.format != static_cast<std::uint8_t>(format::SoundFormat::Mp3))
+            return std::make_shared<const audio::Pcm>(audio::decodeSound(shape, block.data.bytes()));
+        auto& stream = mp3Streams_[owner];
+        if (restart || !stream)
+            stream = std::make_unique<audio::Mp3Stream>(
+                [this](const audio::Mp3Frame& first) { return platform_.openMp3(first); });
+        audio::Pcm pcm;
+        pcm.rateCode = shape.rateCode;
+        stream->append(block.data.bytes(), pcm);
+        if (restart && block.seekSamples > 0) {
+            const std::size_t skipped = std::min<std::size_t>(static_cast<std::size_t>(block.seekSamples), pcm.frames());
+            pcm.samples.erase(pcm.samples.begin(),
+                              pcm.samples.begin() + static_cast<std::ptrdiff_t>(skipped * static_cast<std::size_t>(pcm.channels)));
+        }
+        return std::make_shared<const audio::Pcm>(std::move(pcm));
+    }
+
     audio::SoundBank bank_;
     audio::Mixer& mixer_;
+    Platform& platform_;
     std::unordered_map<const void*, int> lastFrame_;
+    std::unordered_map<const void*, std::unique_ptr<audio::Mp3Stream>> mp3Streams_;
 };
 
 // Passes every hook on to the movie's script host, taking what the player
@@ -150,7 +179,7 @@ void drawFocusRectangle(Painter& painter, const DisplayObject& object, const ren
 struct MoviePlayer::State {
     State(format::Movie parsed, Platform& platform, ScriptHost* scripts)
         : movie(std::move(parsed)),
-          sounds(movie, mixer),
+          sounds(movie, mixer, platform),
           hooks(scripts, pointer, sounds),
           context{movie, hooks},
           library(movie, platform),

@@ -2,11 +2,13 @@
 // What the player needs from the platform it runs on, passed in so that the
 // display list stays free of it: an image decoder (JPEG, and the PNG and GIF
 // payloads some bitmap tags hold) and a system-font text drawer for edit texts
-// without an embedded font.
+// without an embedded font, and an MP3 codec.
 
+#include "player/audio/Mp3Codec.h"
 #include "player/format/Records.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,6 +56,8 @@ public:
     // and one stop after the last), in the picture's pixels; empty when it
     // cannot tell.
     virtual std::vector<TextStop> textStops(const TextRequest&) { return {}; }
+    // A decoder for an MP3 stream whose first frame is given; nullptr plays it as silence.
+    virtual std::unique_ptr<audio::Mp3Codec> openMp3(const audio::Mp3Frame&) { return nullptr; }
 };
 
 }  // namespace player::display

@@ -12,12 +12,13 @@
 
 #include <climits>
 #include <cmath>
+#include <string_view>
 
 namespace player::script::stage {
 
 namespace {
 
-constexpr char kVolume[] = "__volume", kPan[] = "__pan", kTransform[] = "__transform";
+constexpr char kVolume[] = "__volume", kTransform[] = "__transform";
 constexpr char kTarget[] = "__target", kSound[] = "__sound", kVoice[] = "__voice";
 constexpr double kMixRate = 44100;
 
@@ -105,9 +106,10 @@ Value stop(Machine& m, const Value& self, Arguments args) {
 Value position(Machine& m, const Value& self, Arguments) {
     Object* o = self.asObject();
     if (!o || !m.has(o, kVoice)) return Value(0);
+    // Playing, or stopped: where it is or stopped.
     const double at = mixerOf(m).positionMs(static_cast<audio::Mixer::VoiceId>(m.toNumber(m.get(o, kVoice))));
     if (at >= 0) return Value(std::floor(at));
-    // Ended: at its end.
+    // Ended by itself: at its end.
     return Value(std::floor(bankOf(m).durationMs(static_cast<format::CharacterId>(attachedSound(m, o)))));
 }
 
@@ -124,7 +126,36 @@ Value stored(Machine& m, const Value& self, const char* slot, double otherwise) 
 }
 
 Value getVolume(Machine& m, const Value& self, Arguments) { return stored(m, self, kVolume, 100); }
-Value getPan(Machine& m, const Value& self, Arguments) { return stored(m, self, kPan, 0); }
+
+constexpr std::pair<const char*, double SoundControl::*> kTerms[] = {
+    {"ll", &SoundControl::ll}, {"lr", &SoundControl::lr}, {"rl", &SoundControl::rl}, {"rr", &SoundControl::rr}};
+
+// One term of the object's channel transform as setPan and setTransform left it.
+double term(Machine& m, Object* o, const char* name) {
+    Object* kept = o ? m.get(o, kTransform).asObject() : nullptr;
+    if (kept) return m.toNumber(m.get(kept, name));
+    const SoundControl defaults;
+    for (const auto& [named, term] : kTerms)
+        if (std::string_view(named) == name) return defaults.*term;
+    return 0;
+}
+
+// The object's kept transform, made on its first change.
+Object* keptTransform(Machine& m, Object* o) {
+    if (Object* kept = m.get(o, kTransform).asObject()) return kept;
+    Object* kept = m.newObject();
+    const SoundControl defaults;
+    for (const auto& [name, term] : kTerms) m.set(kept, name, Value(defaults.*term));
+    m.define(o, kTransform, Value(kept));
+    return kept;
+}
+
+// The pan is what the transform makes of the two sides: how much less the
+// left is heard than the right, by size (a side turned negative is as loud).
+Value getPan(Machine& m, const Value& self, Arguments) {
+    Object* o = self.asObject();
+    return Value(std::fabs(term(m, o, "rr")) - std::fabs(term(m, o, "ll")));
+}
 
 Value setVolume(Machine& m, const Value& self, Arguments args) {
     Object* o = self.asObject();
@@ -140,39 +171,35 @@ Value setPan(Machine& m, const Value& self, Arguments args) {
     Object* o = self.asObject();
     if (!o) return {};
     const double pan = wholeNumber(m.toNumber(argument(args, 0)));
-    m.define(o, kPan, Value(pan));
     SoundControl& c = controlOf(m, o);
     c.ll = pan > 0 ? 100 - pan : 100;
     c.rr = pan < 0 ? 100 + pan : 100;
     c.lr = c.rl = 0;
+    Object* kept = keptTransform(m, o);
+    for (const auto& [name, term] : kTerms) m.set(kept, name, Value(c.*term));
     return {};
 }
 
 Value getTransform(Machine& m, const Value& self, Arguments) {
     Object* t = m.newObject();
     Object* o = self.asObject();
-    Object* given = o ? m.get(o, kTransform).asObject() : nullptr;
-    const std::pair<const char*, int> defaults[] = {{"ll", 100}, {"lr", 0}, {"rl", 0}, {"rr", 100}};
-    for (const auto& [name, otherwise] : defaults)
-        m.set(t, name, given && m.has(given, name) ? m.get(given, name) : Value(otherwise));
+    for (const auto& [name, unused] : kTerms) m.set(t, name, Value(term(m, o, name)));
     return Value(t);
 }
 
+// The terms given change; the others stay as they were.
 Value setTransform(Machine& m, const Value& self, Arguments args) {
     Object* o = self.asObject();
     Object* given = argument(args, 0).asObject();
     if (!o || !given) return {};
-    Object* kept = m.newObject();
+    Object* kept = keptTransform(m, o);
     SoundControl& c = controlOf(m, o);
-    const std::pair<const char*, double SoundControl::*> terms[] = {
-        {"ll", &SoundControl::ll}, {"lr", &SoundControl::lr}, {"rl", &SoundControl::rl}, {"rr", &SoundControl::rr}};
-    for (const auto& [name, term] : terms) {
+    for (const auto& [name, term] : kTerms) {
         if (!m.has(given, name)) continue;
         const double v = wholeNumber(m.toNumber(m.get(given, name)));
         m.set(kept, name, Value(v));
         c.*term = v;
     }
-    m.define(o, kTransform, Value(kept));
     return {};
 }
 

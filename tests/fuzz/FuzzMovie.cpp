@@ -6,15 +6,18 @@
 // makes; both ways through the same body must read alike.
 
 #include "player/PlayerError.h"
+#include "player/audio/Mp3.h"
 #include "player/audio/Pcm.h"
 #include "player/format/Projector.h"
 #include "player/format/Movie.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +38,34 @@ void checkSound(const SoundShape& shape, std::span<const std::uint8_t> data, std
     const player::audio::Pcm pcm = player::audio::decodeSound(shape, data, maxFrames);
     if (pcm.samples.size() % static_cast<std::size_t>(pcm.channels)) broken("sound frames are whole");
     if (pcm.frames() > maxFrames || pcm.frames() > data.size() * 4 + 1) broken("sound fits its bytes");
+}
+
+// Stands in for the platform's MP3 codec: as many samples as the frame's
+// bytes say, sometimes none or a failure, so that every way a codec can
+// answer is taken.
+class ByteCodec : public player::audio::Mp3Codec {
+public:
+    bool decode(std::span<const std::uint8_t> frame, std::vector<std::int16_t>& out) override {
+        if (frame.size() < 4) broken("an MP3 frame holds its header");
+        if (frame.back() == 0x55) return false;
+        out.insert(out.end(), static_cast<std::size_t>(frame[frame.size() / 2]) * 17, static_cast<std::int16_t>(frame[4]));
+        return true;
+    }
+};
+
+// MP3 bytes as a sound (its seek count and sample count applied) and as a
+// stream given in pieces: whole sample frames come out, no more than the
+// MP3 frames are owed.
+void checkMp3(std::span<const std::uint8_t> data, std::size_t seekSamples, std::size_t maxFrames) {
+    const player::audio::Mp3Opener opener = [](const player::audio::Mp3Frame&) { return std::make_unique<ByteCodec>(); };
+    const player::audio::Pcm sound = player::audio::decodeMp3(data, opener, seekSamples, maxFrames);
+    if (sound.samples.size() % static_cast<std::size_t>(sound.channels)) broken("MP3 frames are whole");
+    if (sound.frames() > maxFrames || sound.frames() > (data.size() + 1) * 1152) broken("MP3 sound fits its bytes");
+    player::audio::Pcm streamed;
+    player::audio::Mp3Stream stream(opener);
+    for (std::size_t at = 0; at < data.size(); at += 97) stream.append(data.subspan(at, std::min<std::size_t>(97, data.size() - at)), streamed);
+    if (streamed.samples.size() % static_cast<std::size_t>(streamed.channels)) broken("MP3 stream frames are whole");
+    if (stream.first() && streamed.frames() > (data.size() + 1) * stream.first()->samples) broken("MP3 stream fits its bytes");
 }
 
 void checkBitmap(const Bitmap& bitmap) {
@@ -91,14 +122,20 @@ Summary parseChecked(std::span<const std::uint8_t> file) {
             }
             if (const auto* font = std::get_if<Font>(&character))
                 for (const Glyph& glyph : font->glyphs) checkRecords(glyph.shape);
-            if (const auto* sound = std::get_if<DefineSound>(&character))
+            if (const auto* sound = std::get_if<DefineSound>(&character)) {
                 checkSound(sound->shape, sound->data.bytes(), sound->sampleCount);
+                if (sound->shape.format == static_cast<std::uint8_t>(SoundFormat::Mp3))
+                    checkMp3(sound->data.bytes(), static_cast<std::size_t>(std::max<int>(sound->seekSamples, 0)), sound->sampleCount);
+            }
         }
         if (movie.root.streamHead)
             for (const Frame& frame : movie.root.frames)
                 for (const ControlTag& tag : frame.tags)
-                    if (const auto* block = std::get_if<SoundStreamBlock>(&tag))
+                    if (const auto* block = std::get_if<SoundStreamBlock>(&tag)) {
                         checkSound(movie.root.streamHead->shape, block->data.bytes(), SIZE_MAX);
+                        if (movie.root.streamHead->shape.format == static_cast<std::uint8_t>(SoundFormat::Mp3))
+                            checkMp3(block->data.bytes(), 0, SIZE_MAX);
+                    }
     } catch (const player::PlayerError& error) {
         summary.failure = error.exitCode();
     }

@@ -141,6 +141,20 @@ def sounds():
     return out
 
 
+def mp3_sounds():
+    """An MP3 DefineSound and an MP3 stream whose blocks cut through frames,
+    from the fixture lame made (8 kHz mono, MPEG-2.5)."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "sounds",
+                           "mp3_8000_m.mp3"), "rb") as f:
+        coded = f.read()
+    out = swf.define_sound(74, swf.SOUND_MP3, swf.RATE_11K, True, False, 4000, struct.pack("<h", 100) + coded)
+    out += swf.start_sound(74, swf.sound_info())
+    out += swf.sound_stream_head(swf.SOUND_MP3, swf.RATE_11K, True, False, 800)
+    frames = [swf.sound_stream_block(struct.pack("<Hh", 800, 50) + coded[at:at + 300]) + swf.show_frame()
+              for at in range(0, len(coded), 300)]
+    return out + b"".join(frames)
+
+
 def clip_actions(version):
     width = "<I" if version >= 6 else "<H"
     body = struct.pack("<H", 0) + struct.pack(width, 0x020001 if version >= 6 else 0x0001)
@@ -182,6 +196,7 @@ def main():
         "buttons": movie(8, buttons() + swf.show_frame()),
         "sounds": movie(6, shapes() + sounds() + swf.show_frame() + swf.sound_stream_block(bytes(300)) +
                         swf.show_frame()),
+        "mp3": movie(6, mp3_sounds()),
         "controls5": movie(5, shapes() + sprite + controls(5) + swf.show_frame()),
         "controls8": movie(8, sprite + controls(8) + swf.show_frame() + swf.show_frame()),
         "compressed": movie(8, shapes() + controls(8) + swf.show_frame(), compressed=True),

@@ -386,10 +386,13 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             push(Value(a1 + b));
             break;
         }
+        // Before version 6 text is bytes of the system's code page, whose
+        // characters (Latin-1's) are single bytes: the multibyte actions count
+        // bytes as the others do.
         case action::StringLength:
         case action::MBStringLength: {
             std::string s = m_.toString(pop(act));
-            bool chars = a.code == action::MBStringLength || version >= 6;
+            bool chars = version >= 6;
             push(Value(static_cast<double>(chars ? strings::length(s) : s.size())));
             break;
         }
@@ -397,16 +400,16 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         case action::MBStringExtract: {
             double count = number(pop(act)), index = number(pop(act));
             std::string s = m_.toString(pop(act));
-            bool chars = a.code == action::MBStringExtract || version >= 6;
+            bool chars = version >= 6;
             push(Value(strings::extract(s, index, count, chars)));
             break;
         }
         case action::CharToAscii:
         case action::MBCharToAscii: {
             std::string s = m_.toString(pop(act));
-            bool chars = a.code == action::MBCharToAscii || version >= 6;
+            bool chars = version >= 6;
             if (s.empty())
-                push(Value(version >= 5 ? std::nan("") : 0.0));
+                push(Value(0));
             else
                 push(Value(static_cast<double>(chars ? strings::firstCodePoint(s) : static_cast<unsigned char>(s[0]))));
             break;
@@ -415,8 +418,10 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
         case action::MBAsciiToChar: {
             double n = number(pop(act));
             std::uint32_t code = std::isfinite(n) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(n)) : 0;
-            bool chars = a.code == action::MBAsciiToChar || version >= 6;
-            push(Value(chars ? strings::fromCodePoint(code & 0xFFFF) : std::string(1, static_cast<char>(code & 0xFF))));
+            bool chars = version >= 6;
+            // A zero byte ends a string: chr(0) is empty.
+            const char byte = static_cast<char>(code & 0xFF);
+            push(Value(chars ? strings::fromCodePoint(code & 0xFFFF) : byte ? std::string(1, byte) : std::string()));
             break;
         }
 
@@ -497,7 +502,7 @@ std::size_t Interpreter::execute(Activation& act, std::size_t start, std::size_t
             break;
         case action::Trace: {
             Value v = pop(act);
-            m_.host().trace(v.isUndefined() ? std::string("undefined") : m_.toString(v));
+            m_.trace(v.isUndefined() ? std::string("undefined") : m_.toString(v));
             break;
         }
         case action::RandomNumber: {

@@ -67,7 +67,14 @@ void Machine::run(std::span<const std::uint8_t> code, ClipObject* clip) { interp
 
 void Machine::clearStack() { interpreter_->clearStack(); }
 
-void Machine::reportUncaught(const Value& thrown) { host_.trace("Warning: Uncaught exception, " + toString(thrown)); }
+void Machine::reportUncaught(const Value& thrown) { trace("Warning: Uncaught exception, " + toString(thrown)); }
+
+void Machine::trace(std::string_view line) {
+    if (version_ < 6)
+        host_.trace(strings::codePageToUtf8(line));
+    else
+        host_.trace(line);
+}
 
 Value Machine::call(const Value& function, const Value& self, Arguments args) {
     Object* object = function.asObject();

@@ -114,6 +114,8 @@ public:
     // A throw no try block caught, which ended a block or handler: the
     // reference player writes it to the trace output.
     void reportUncaught(const Value& thrown);
+    // One line of trace output, as UTF-8 whatever the movie's version holds.
+    void trace(std::string_view line);
     // Calls a function value (an event handler); undefined when it is none.
     // A script's throw comes out as ScriptThrow.
     Value call(const Value& function, const Value& self, Arguments args);

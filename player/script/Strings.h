@@ -20,5 +20,8 @@ std::size_t offsetOf(std::string_view s, std::size_t index);
 std::string extract(std::string_view s, double index, double count, bool characters);
 // ASCII case folding (property names before version 7).
 std::string lowerAscii(std::string_view s);
+// Text of a movie before version 6 as UTF-8: its bytes are characters of the
+// system's code page, Latin-1 on the machines this player serves.
+std::string codePageToUtf8(std::string_view s);
 
 }  // namespace player::script::strings

@@ -85,6 +85,17 @@ Value concat(Machine& m, const Value& self, Arguments args) {
 }
 
 Value fromCharCode(Machine& m, const Value&, Arguments args) {
+    if (m.version() < 6) {
+        // Before version 6 a code past 255 is a double-byte character of the
+        // code page, its high byte first; a zero byte ends the string.
+        std::string bytes;
+        for (const auto& v : args) {
+            auto code = static_cast<std::uint32_t>(m.toInt32(v)) & 0xFFFF;
+            if (code > 0xFF) bytes.push_back(static_cast<char>(code >> 8));
+            bytes.push_back(static_cast<char>(code & 0xFF));
+        }
+        return Value(bytes.substr(0, bytes.find('\0')));
+    }
     std::u16string chars;
     for (const auto& v : args) {
         auto code = static_cast<char16_t>(static_cast<std::uint32_t>(m.toInt32(v)) & 0xFFFF);

@@ -124,8 +124,8 @@ void installKey(Machine& m) {
 void installMouse(Machine& m) {
     Object* mouse = m.newObject();
     makeBroadcaster(m, mouse);
-    m.defineMethod(mouse, "show", show);
-    m.defineMethod(mouse, "hide", hide);
+    m.numberNative(m.defineMethod(mouse, "show", show), 5, 0);
+    m.numberNative(m.defineMethod(mouse, "hide", hide), 5, 1);
     m.define(m.global(), "Mouse", Value(mouse));
 }
 

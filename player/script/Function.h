@@ -4,6 +4,7 @@
 
 #include "player/script/Object.h"
 
+#include <cstdint>
 #include <span>
 
 namespace player::script {
@@ -35,6 +36,12 @@ public:
     // whose instances can fail to be made, where the reference player's new
     // expression gives undefined.
     void answerNewWithResult() { newGivesResult_ = true; }
+    Code code() const { return call_; }
+
+    // The built-in's number in the reference player's table of natives
+    // (ASnative(table, index) as table << 16 | index + 1); 0 when it has none.
+    // Two functions with the same number are the same built-in and compare equal.
+    std::uint32_t nativeId = 0;
 
 private:
     Code call_;

@@ -336,6 +336,23 @@ void Machine::define(Object* object, std::string_view name, const Value& value, 
     p.flags = flags;
 }
 
+void Machine::numberNative(NativeFunction* function, int table, int index) {
+    function->nativeId = static_cast<std::uint32_t>(table) << 16 | static_cast<std::uint32_t>(index + 1);
+    builtins_.natives.emplace_back(function->nativeId, function->code());
+}
+
+NativeFunction* Machine::makeNative(int table, int index) {
+    if (table < 0 || table > 0xFFFF || index < 0 || index >= 0xFFFF) return nullptr;
+    const auto id = static_cast<std::uint32_t>(table) << 16 | static_cast<std::uint32_t>(index + 1);
+    for (const auto& [known, code] : builtins_.natives)
+        if (known == id) {
+            NativeFunction* f = newNative(code);
+            f->nativeId = id;
+            return f;
+        }
+    return nullptr;
+}
+
 NativeFunction* Machine::defineMethod(Object* object, std::string_view name, NativeFunction::Code code) {
     NativeFunction* f = newNative(code);
     define(object, name, Value(static_cast<Object*>(f)));
@@ -644,7 +661,15 @@ bool Machine::strictEquals(const Value& a, const Value& b) {
     case Type::Boolean: return a.boolean() == b.boolean();
     case Type::Number: return sameNumber(a.number(), b.number());
     case Type::String: return a.string() == b.string();
-    case Type::Object: return a.object() == b.object();
+    case Type::Object: {
+        if (a.object() == b.object()) return true;
+        // ASnative's copies of a built-in are that built-in.
+        Function* fa = a.object()->asFunction();
+        Function* fb = b.object()->asFunction();
+        auto* na = fa ? dynamic_cast<NativeFunction*>(fa) : nullptr;
+        auto* nb = fb ? dynamic_cast<NativeFunction*>(fb) : nullptr;
+        return na && nb && na->nativeId && na->nativeId == nb->nativeId;
+    }
     }
     return false;
 }

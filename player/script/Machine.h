@@ -61,6 +61,8 @@ struct Builtins {
     Object* colorTransformPrototype = nullptr;
     Object* textFormatPrototype = nullptr;
     Object* bitmapDataPrototype = nullptr;
+    // The natives ASnative can make again, by their nativeId.
+    std::vector<std::pair<std::uint32_t, NativeFunction::Code>> natives;
 };
 
 enum class Hint { None, Number, String };
@@ -165,6 +167,12 @@ public:
     void define(Object* object, std::string_view name, const Value& value, std::uint16_t flags = property_flag::DontEnum);
     // A native method (DontEnum).
     NativeFunction* defineMethod(Object* object, std::string_view name, NativeFunction::Code code);
+    // Numbers a built-in as the reference player's table of natives does,
+    // so that ASnative(table, index) makes it again.
+    void numberNative(NativeFunction* function, int table, int index);
+    // ASnative(table, index): a new function running that built-in; nullptr
+    // for a number no built-in has.
+    NativeFunction* makeNative(int table, int index);
 
     // ---------------------------------------------------------------- conversions, by the movie's version's rules
     double toNumber(const Value& value);

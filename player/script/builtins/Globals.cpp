@@ -197,13 +197,21 @@ Value errorCall(Machine& m, const Value& self, Arguments args) {
     return self;
 }
 
+// ASnative(table, index): the built-in of that number, made anew each time.
+Value asNative(Machine& m, const Value&, Arguments args) {
+    if (args.size() < 2) return {};
+    NativeFunction* f = m.makeNative(m.toInt32(args[0]), m.toInt32(args[1]));
+    return f ? Value(static_cast<Object*>(f)) : Value();
+}
+
 Value errorToString(Machine& m, const Value& self, Arguments) { return Value(m.toString(m.get(self, "message"))); }
 
 }  // namespace
 
 void installGlobals(Machine& m) {
     Object* global = m.global();
-    m.defineMethod(global, "ASSetPropFlags", setPropFlags);
+    m.numberNative(m.defineMethod(global, "ASSetPropFlags", setPropFlags), 1, 0);
+    m.defineMethod(global, "ASnative", asNative);
     m.defineMethod(global, "parseInt", parseIntFunction);
     m.defineMethod(global, "parseFloat", parseFloatFunction);
     m.defineMethod(global, "isNaN", isNaNFunction);

@@ -118,16 +118,17 @@ void installObject(Machine& m) {
     Object* prototype = m.builtins().objectPrototype;
     NativeFunction* constructor = m.newClass(prototype, objectCall, objectConstruct);
     m.builtins().objectConstructor = constructor;
-    m.defineMethod(prototype, "hasOwnProperty", hasOwnProperty);
-    m.defineMethod(prototype, "isPropertyEnumerable", isPropertyEnumerable);
-    m.defineMethod(prototype, "isPrototypeOf", isPrototypeOf);
-    m.defineMethod(prototype, "addProperty", addProperty);
-    m.defineMethod(prototype, "watch", watch);
-    m.defineMethod(prototype, "unwatch", unwatch);
-    m.defineMethod(prototype, "toString", objectToString);
+    // Their numbers in the reference player's table of natives (101).
+    m.numberNative(m.defineMethod(prototype, "hasOwnProperty", hasOwnProperty), 101, 5);
+    m.numberNative(m.defineMethod(prototype, "isPropertyEnumerable", isPropertyEnumerable), 101, 7);
+    m.numberNative(m.defineMethod(prototype, "isPrototypeOf", isPrototypeOf), 101, 6);
+    m.numberNative(m.defineMethod(prototype, "addProperty", addProperty), 101, 2);
+    m.numberNative(m.defineMethod(prototype, "watch", watch), 101, 0);
+    m.numberNative(m.defineMethod(prototype, "unwatch", unwatch), 101, 1);
+    m.numberNative(m.defineMethod(prototype, "toString", objectToString), 101, 4);
     m.defineMethod(prototype, "toLocaleString", objectToString);
-    m.defineMethod(prototype, "valueOf", valueOf);
-    m.defineMethod(constructor, "registerClass", registerClass);
+    m.numberNative(m.defineMethod(prototype, "valueOf", valueOf), 101, 3);
+    m.numberNative(m.defineMethod(constructor, "registerClass", registerClass), 101, 8);
     m.define(m.global(), "Object", Value(static_cast<Object*>(constructor)));
 }
 

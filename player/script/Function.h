@@ -40,7 +40,8 @@ public:
 
     // The built-in's number in the reference player's table of natives
     // (ASnative(table, index) as table << 16 | index + 1); 0 when it has none.
-    // Two functions with the same number are the same built-in and compare equal.
+    // Two functions with the same number are the same built-in and compare
+    // equal (before version 6).
     std::uint32_t nativeId = 0;
 
 private:

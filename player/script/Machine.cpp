@@ -661,15 +661,7 @@ bool Machine::strictEquals(const Value& a, const Value& b) {
     case Type::Boolean: return a.boolean() == b.boolean();
     case Type::Number: return sameNumber(a.number(), b.number());
     case Type::String: return a.string() == b.string();
-    case Type::Object: {
-        if (a.object() == b.object()) return true;
-        // ASnative's copies of a built-in are that built-in.
-        Function* fa = a.object()->asFunction();
-        Function* fb = b.object()->asFunction();
-        auto* na = fa ? dynamic_cast<NativeFunction*>(fa) : nullptr;
-        auto* nb = fb ? dynamic_cast<NativeFunction*>(fb) : nullptr;
-        return na && nb && na->nativeId && na->nativeId == nb->nativeId;
-    }
+    case Type::Object: return a.object() == b.object();
     }
     return false;
 }
@@ -682,6 +674,12 @@ bool Machine::looseEquals(const Value& a, const Value& b) {
             auto* ca = dynamic_cast<ClipObject*>(a.object());
             auto* cb = dynamic_cast<ClipObject*>(b.object());
             if (ca && cb) return ca == cb || ca->path(false) == cb->path(false);
+            // So are ASnative's copies of a built-in and that built-in.
+            Function* fa = a.object()->asFunction();
+            Function* fb = b.object()->asFunction();
+            auto* na = fa ? dynamic_cast<NativeFunction*>(fa) : nullptr;
+            auto* nb = fb ? dynamic_cast<NativeFunction*>(fb) : nullptr;
+            if (na && nb && na->nativeId && na->nativeId == nb->nativeId) return true;
         }
         return strictEquals(a, b);
     }

@@ -56,7 +56,8 @@ void installDevices(Machine& m) {
     defineMethod(m, jobPrototype, "addPage", no, kMethodFlags);
     defineMethod(m, jobPrototype, "send", nothing, kMethodFlags);
     defineMethod(m, jobPrototype, "start", no, kMethodFlags);
-    m.define(m.global(), "PrintJob", Value(static_cast<Object*>(job)));
+    // A class of version 7 players: older movies do not see it.
+    m.define(m.global(), "PrintJob", Value(static_cast<Object*>(job)), property_flag::DontEnum | property_flag::OnlyVersion7);
 }
 
 }  // namespace player::script

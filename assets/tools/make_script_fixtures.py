@@ -9,7 +9,8 @@ each ended by a line feed) and OUT_FOLDER/cases.tsv (case, frames to run,
 the table it came from). A case with @pointer or @key steps is listed in
 OUT_FOLDER/pointer.tsv instead, its steps in OUT_FOLDER/<case>.pointer, one
 a line: the root frames run before it, then move/down/up and the stage
-pixel (x y), or key and the keysym. A case is written in the table as:
+pixel (x y), wheel with the pixel and the notches (x y n), or key and the
+keysym. A case is written in the table as:
 
     @case add_numbers           the case's name: letters, digits, _
     @version 5                  the movie's SWF version (default 6)
@@ -36,6 +37,8 @@ pixel (x y), or key and the keysym. A case is written in the table as:
     @pointer move 25 25         the mouse, after the root frames so far have
     @pointer down               run: move to a stage pixel, press or release
     @pointer up 70 20           the button (where it is, or after moving)
+    @pointer wheel -1           the wheel turned where the pointer is, by
+                                notches (up is positive)
     @key a shift+a Return       keys pressed and released in turn, after
                                 the root frames so far (xdotool's keysym
                                 names; + joins a modifier)
@@ -185,13 +188,20 @@ def read_cases(path):
         elif word == "@pointer":
             if len(stack) > 1:
                 raise CaseError(f"{where}: @pointer belongs to the root, after a @sprite's @end")
+            if args and args[0] == "wheel":
+                moved = [step for step in case.pointer if step[1] not in ("key", "wheel")]
+                if len(args) != 2 or not re.fullmatch(r"-?[1-9][0-9]*", args[1]) or not moved:
+                    raise CaseError(f"{where}: @pointer wheel NOTCHES (up positive), after a move")
+                case.pointer.append((len(case.root.frames), "wheel", f"{moved[-1][2]} {moved[-1][3]}", args[1]))
+                case.root.stepped = True
+                continue
             if not args or args[0] not in ("move", "down", "up") or len(args) not in (1, 3) or \
                     (args[0] == "move" and len(args) != 3):
-                raise CaseError(f"{where}: @pointer move X Y, down [X Y] or up [X Y]")
+                raise CaseError(f"{where}: @pointer move X Y, down [X Y], up [X Y] or wheel N")
             if len(args) == 3:
                 at = (int(args[1]), int(args[2]))
-            elif any(step[1] != "key" for step in case.pointer):
-                at = [step for step in case.pointer if step[1] != "key"][-1][2:]
+            elif any(step[1] not in ("key", "wheel") for step in case.pointer):
+                at = [step for step in case.pointer if step[1] not in ("key", "wheel")][-1][2:]
             else:
                 raise CaseError(f"{where}: @pointer {args[0]} needs X Y before the first move")
             case.pointer.append((len(case.root.frames), args[0]) + at)

@@ -116,6 +116,7 @@ int play(HINSTANCE instance, int showCommand, const Options& options) {
         stage.setTypingHandler([&runtime](std::u32string_view typed) { runtime.charactersTyped(typed); });
         stage.setKeyboardLostHandler([&runtime] { runtime.keysLost(); });
         stage.setBlinkHandler([&runtime] { runtime.caretBlink(); });
+        stage.setWheelHandler([&runtime](int lines) { runtime.wheelTurned(lines); });
         stage.setPointerHiddenCheck([&runtime] { return runtime.stage().pointerHidden(); });
         AudioOut speaker;
         std::vector<std::int16_t> mixed;

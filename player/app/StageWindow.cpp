@@ -202,6 +202,7 @@ LRESULT StageWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP: pointer(message, lParam); return 0;
+    case WM_MOUSEWHEEL: wheel(wParam, lParam); return 0;
     case WM_MOUSELEAVE:
         tracking_ = false;
         if (GetCapture() != Handle()) pointerLeft();
@@ -376,6 +377,22 @@ void StageWindow::pointer(UINT message, LPARAM lParam) {
     }
     dirty_ = true;
     updateCursor();
+}
+
+// A notch (WHEEL_DELTA) scrolls the lines the system's setting asks for.
+void StageWindow::wheel(WPARAM wParam, LPARAM lParam) {
+    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // the screen's
+    ScreenToClient(Handle(), &at);
+    const render::Point stage = windowToStage(player_.stage(), fit_, at.x, at.y);
+    player_.pointerMove(stage.x, stage.y);
+    UINT perNotch = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+    if (perNotch == WHEEL_PAGESCROLL || perNotch == 0) perNotch = 3;
+    wheelRest_ += GET_WHEEL_DELTA_WPARAM(wParam);
+    const int notches = wheelRest_ / WHEEL_DELTA;
+    wheelRest_ -= notches * WHEEL_DELTA;
+    if (notches != 0 && wheelHandler_) wheelHandler_(notches * int(perNotch));
+    dirty_ = true;
 }
 
 void StageWindow::key(bool down, WPARAM virtualKey) {

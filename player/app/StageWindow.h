@@ -45,6 +45,9 @@ public:
     void setTypingHandler(std::function<void(std::u32string_view typed)> handler) { typingHandler_ = std::move(handler); }
     // The window lost the keyboard to another.
     void setKeyboardLostHandler(std::function<void()> handler) { keyboardLost_ = std::move(handler); }
+    // The mouse wheel turned over the stage: lines to scroll (up is
+    // positive), after the pointer has moved to where it is.
+    void setWheelHandler(std::function<void(int lines)> handler) { wheelHandler_ = std::move(handler); }
     // Called at the system's caret blink rate.
     void setBlinkHandler(std::function<void()> handler) { blinkHandler_ = std::move(handler); }
     // Called on every turn of the loop, and at least every few milliseconds
@@ -78,6 +81,7 @@ private:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT HandlerFailed(UINT message, WPARAM wParam, LPARAM lParam) noexcept override;
     void fitClientToStage();
+    void wheel(WPARAM wParam, LPARAM lParam);
     void quitIfAsked();
     void paint();
     void pointer(UINT message, LPARAM lParam);
@@ -107,6 +111,8 @@ private:
     KeyHandler keyHandler_;
     std::function<void(std::u32string_view)> typingHandler_;
     std::function<void()> keyboardLost_, blinkHandler_;
+    std::function<void(int lines)> wheelHandler_;
+    int wheelRest_ = 0;  // a turn smaller than a notch, kept for the next
     // What the key press being handled typed (taken from the queue before
     // the key reaches the movie), and what each key typed when last pressed,
     // for its release.

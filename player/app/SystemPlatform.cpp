@@ -55,14 +55,16 @@ private:
 std::uint32_t packRgba(unsigned r, unsigned g, unsigned b, unsigned a) { return r | g << 8 | b << 16 | a << 24; }
 
 // The bytes of an edit text as GDI takes them: one "\r\n" for each of the
-// format's line breaks ("\r", "\n" or both together).
-std::wstring linesForGdi(const std::wstring& text, bool multiline) {
+// format's line breaks ("\r", "\n" or both together). A field that is not
+// multiline still breaks its lines there (multiline only lets typing make
+// them), as the reference player lays out and scrolls such a field.
+std::wstring linesForGdi(const std::wstring& text) {
     std::wstring out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const wchar_t c = text[i];
         if (c == L'\r' || c == L'\n') {
             if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-            out += multiline ? L"\r\n" : L" ";
+            out += L"\r\n";
         } else {
             out += c;
         }
@@ -157,7 +159,7 @@ std::string textKey(const display::TextRequest& r) {
     const auto add = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
     add(r.utf8), add(r.bold), add(r.italic), add(r.size), add(r.color.red), add(r.color.green), add(r.color.blue);
     add(r.color.alpha), add(r.align), add(r.wordWrap), add(r.multiline), add(r.width), add(r.height);
-    add(r.leftMargin), add(r.rightMargin), add(r.indent), add(r.leading);
+    add(r.leftMargin), add(r.rightMargin), add(r.indent), add(r.leading), add(r.scrollX), add(r.scrollY);
     return key;
 }
 
@@ -193,8 +195,11 @@ std::optional<display::Image> SystemPlatform::typeset(const display::TextRequest
     SetBkMode(canvas.dc(), TRANSPARENT);
     // The field's two-pixel gutter, then its margins; the indent moves the first line only,
     // which GDI cannot do, so it moves them all.
-    RECT box{kGutter + static_cast<int>(std::lround(request.leftMargin + request.indent)), kGutter,
-             width - kGutter - static_cast<int>(std::lround(request.rightMargin)), height - kGutter};
+    // Scrolled, the text moves and the picture shows the part that lands on it.
+    const int scrollX = static_cast<int>(std::lround(request.scrollX));
+    const int scrollY = static_cast<int>(std::lround(request.scrollY));
+    RECT box{kGutter + static_cast<int>(std::lround(request.leftMargin + request.indent)) - scrollX, kGutter - scrollY,
+             width - kGutter - static_cast<int>(std::lround(request.rightMargin)) - scrollX, height - kGutter - scrollY};
     UINT format = DT_NOPREFIX | DT_EXPANDTABS | DT_NOCLIP;
     switch (request.align) {
     case format::TextAlign::Right: format |= DT_RIGHT; break;
@@ -202,8 +207,7 @@ std::optional<display::Image> SystemPlatform::typeset(const display::TextRequest
     default: format |= DT_LEFT; break;
     }
     if (request.wordWrap) format |= DT_WORDBREAK;
-    if (!request.multiline && !request.wordWrap) format |= DT_SINGLELINE;
-    const std::wstring text = linesForGdi(winkit::Widen(request.text, encoding), request.multiline || request.wordWrap);
+    const std::wstring text = linesForGdi(winkit::Widen(request.text, encoding));
     DrawTextW(canvas.dc(), text.c_str(), static_cast<int>(text.size()), &box, format);
     GdiFlush();
 
@@ -239,7 +243,6 @@ std::vector<display::TextStop> SystemPlatform::textStops(const display::TextRequ
     const double lineHeight = metrics.tmHeight;
     const double left = kGutter + std::lround(request.leftMargin + request.indent);
     const double right = request.width - kGutter - std::lround(request.rightMargin);
-    const bool lines = request.multiline || request.wordWrap;
     const auto widthOf = [&](std::size_t from, std::size_t to) {
         SIZE size{};
         if (to > from) GetTextExtentPoint32W(dc.get(), text.data() + from, int(to - from), &size);
@@ -252,7 +255,7 @@ std::vector<display::TextStop> SystemPlatform::textStops(const display::TextRequ
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = start;
-        while (end < text.size() && !(lines && (text[end] == L'\r' || text[end] == L'\n'))) ++end;
+        while (end < text.size() && !(text[end] == L'\r' || text[end] == L'\n')) ++end;
         // Word wrap: the longest run up to a space that fits, or one character at least.
         std::size_t cut = end;
         if (request.wordWrap && widthOf(start, end) > right - left) {

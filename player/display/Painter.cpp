@@ -5,6 +5,7 @@
 #include "player/display/TextCaret.h"
 #include "player/display/TextField.h"
 #include "player/display/TextLayout.h"
+#include "player/display/TextScroll.h"
 #include "player/render/Text.h"
 
 #include <algorithm>
@@ -38,6 +39,13 @@ void fillPixels(render::Canvas& canvas, double x0, double y0, double x1, double 
     if (x1 <= x0 || y1 <= y0) return;
     const format::Rect box{int(x0), int(x1), int(y0), int(y1)};
     render::draw(canvas, rectangle(box, {render::FillStyle::solid(fill)}, {}), render::DrawContext{{}, colour, {}});
+}
+
+// Whether any glyph of the font has an outline; a font without any (a
+// DefineFont2 without outlines, glyphs only listed) names a system font.
+bool hasOutlines(const format::Font& font) {
+    return std::any_of(font.glyphs.begin(), font.glyphs.end(),
+                       [](const format::Glyph& glyph) { return !glyph.shape.empty(); });
 }
 
 bool inside(const format::Rect& box, render::Point p) {
@@ -138,6 +146,10 @@ void CanvasPainter::drawStaticText(const format::StaticText& text, const Matrix&
     for (const auto& record : text.records) {
         const auto* font = library_.movie().find<format::Font>(record.fontId);
         if (!font) continue;
+        if (!hasOutlines(*font)) {
+            drawDeviceRecord(record, *font, toCanvas, colour);
+            continue;
+        }
         std::vector<render::PlacedGlyph> glyphs;
         double x = record.x;
         for (const auto& glyph : record.glyphs) {
@@ -147,6 +159,55 @@ void CanvasPainter::drawStaticText(const format::StaticText& text, const Matrix&
         }
         render::drawGlyphs(canvas_, glyphs, toRgba(record.color), toCanvas, colour);
     }
+}
+
+// A font without outlines names a system font: the record's characters (its
+// glyphs' codes) drawn in it, from the record's start on its baseline.
+void CanvasPainter::drawDeviceRecord(const format::TextRecord& record, const format::Font& font, const Matrix& matrix,
+                                     const ColorTransform& colour) {
+    constexpr double kAscent = 0.9;  // of the em height, as the common system faces have it
+    std::u32string characters;
+    double width = 0;
+    for (const auto& glyph : record.glyphs) {
+        if (glyph.index < font.glyphs.size()) characters.push_back(font.glyphs[glyph.index].code);
+        width += glyph.advance;
+    }
+    const double scaleX = matrix.scaleX(), scaleY = matrix.scaleY();
+    if (characters.empty() || scaleX <= 0 || scaleY <= 0 || record.height <= 0) return;
+    // The platform keeps a gutter of two pixels inside the picture.
+    const double gutterX = 2 / scaleX, gutterY = 2 / scaleY;
+    const format::Rect box{int(std::floor(record.x - gutterX)), int(std::ceil(record.x + width + record.height + gutterX)),
+                           int(std::floor(record.y - kAscent * record.height - gutterY)),
+                           int(std::ceil(record.y + 0.4 * record.height + gutterY))};
+    TextRequest request;
+    request.utf8 = true;
+    request.text = encodeText(characters, true);
+    request.font = font.name;
+    while (!request.font.empty() && request.font.back() == '\0') request.font.pop_back();
+    request.bold = font.bold;
+    request.italic = font.italic;
+    request.size = record.height * scaleY;
+    request.color = record.color;
+    request.width = int((double(box.xMax) - box.xMin) * scaleX + 0.5);
+    request.height = int((double(box.yMax) - box.yMin) * scaleY + 0.5);
+    if (request.width <= 0 || request.height <= 0) return;
+    if (const auto image = library_.platform().drawText(request)) drawPicture(*image, box, matrix, colour);
+}
+
+void CanvasPainter::drawPicture(const Image& image, const format::Rect& box, const Matrix& matrix,
+                                const ColorTransform& colour) {
+    if (image.width <= 0 || image.height <= 0) return;
+    const double boxWidth = double(box.xMax) - box.xMin;
+    const double boxHeight = double(box.yMax) - box.yMin;
+    render::FillStyle fill;
+    fill.kind = render::FillStyle::Kind::Bitmap;
+    fill.bitmapId = 0;
+    fill.repeat = false;
+    fill.bitmapMatrix =
+        Matrix{boxWidth / image.width, 0, 0, boxHeight / image.height, double(box.xMin), double(box.yMin)};
+    const render::BitmapView view{image.pixels.data(), image.width, image.height, image.width};
+    const render::BitmapLookup lookup = [&view](std::uint16_t) { return std::optional<render::BitmapView>(view); };
+    render::draw(canvas_, rectangle(box, {fill}, {}), render::DrawContext{matrix, colour, lookup});
 }
 
 void CanvasPainter::drawEditText(const TextField& text, const Matrix& matrix, const ColorTransform& colour) {
@@ -166,35 +227,30 @@ void CanvasPainter::drawFieldText(const TextField& text, const Matrix& matrix, c
         render::draw(canvas_, rectangle(field.bounds, {render::FillStyle::solid({0, 0, 0, 255})}, {}),
                      render::DrawContext{matrix, {}, {}});
         canvas_.endMask();
+        const render::Point shift = scrollShift(text, laidStops(text, library_));
+        const Matrix scrolled = matrix * Matrix::translate(-shift.x, -shift.y);
         if (field.password) {
             const double size = field.fontHeight.value_or(240);
             std::vector<render::PlacedGlyph> glyphs;
             for (const LaidGlyph& laid : layoutEditText(field, *font, decodeText(text.plainText(), utf8)))
                 if (const auto* shape = library_.glyph(*field.fontId, laid.index))
                     glyphs.push_back({shape, render::glyphPlacement(laid.x, laid.y, size, font->emSquare)});
-            render::drawGlyphs(canvas_, glyphs, toRgba(textColour), matrix, colour);
+            render::drawGlyphs(canvas_, glyphs, toRgba(textColour), scrolled, colour);
         } else {
-            drawRuns(text, *font, matrix, colour);
+            drawRuns(text, *font, scrolled, colour);
         }
         canvas_.endMasked();
         return;
     }
     // A device font: the platform draws the box at the size it shows at.
-    const TextRequest request = deviceTextRequest(text, matrix.scaleX(), matrix.scaleY());
+    TextRequest request = deviceTextRequest(text, matrix.scaleX(), matrix.scaleY());
     if (request.width <= 0 || request.height <= 0 || request.text.empty()) return;
-    const auto image = library_.platform().drawText(request);
-    if (!image || image->width <= 0 || image->height <= 0) return;
-    const double boxWidth = double(field.bounds.xMax) - field.bounds.xMin;
-    const double boxHeight = double(field.bounds.yMax) - field.bounds.yMin;
-    render::FillStyle fill;
-    fill.kind = render::FillStyle::Kind::Bitmap;
-    fill.bitmapId = 0;
-    fill.repeat = false;
-    fill.bitmapMatrix = Matrix{boxWidth / image->width,  0, 0, boxHeight / image->height, double(field.bounds.xMin),
-                               double(field.bounds.yMin)};
-    const render::BitmapView view{image->pixels.data(), image->width, image->height, image->width};
-    const render::BitmapLookup lookup = [&view](std::uint16_t) { return std::optional<render::BitmapView>(view); };
-    render::draw(canvas_, rectangle(field.bounds, {fill}, {}), render::DrawContext{matrix, colour, lookup});
+    if (text.scroll > 1 || text.hscroll > 0) {
+        const render::Point shift = scrollShift(text, laidStops(text, library_, matrix.scaleX(), matrix.scaleY()));
+        request.scrollX = shift.x * matrix.scaleX();
+        request.scrollY = shift.y * matrix.scaleY();
+    }
+    if (const auto image = library_.platform().drawText(request)) drawPicture(*image, field.bounds, matrix, colour);
 }
 
 // As a Windows field shows it: the selected text white on black.

@@ -29,6 +29,10 @@ private:
     // The border and background a field has, under its text.
     void drawBox(const TextField& text, const Matrix& matrix, const ColorTransform& colour);
     void drawStaticText(const format::StaticText& text, const Matrix& matrix, const ColorTransform& colour);
+    void drawDeviceRecord(const format::TextRecord& record, const format::Font& font, const Matrix& matrix,
+                          const ColorTransform& colour);
+    // A picture the platform drew, stretched over box (in the space matrix maps).
+    void drawPicture(const Image& image, const format::Rect& box, const Matrix& matrix, const ColorTransform& colour);
     void drawEditText(const TextField& text, const Matrix& matrix, const ColorTransform& colour);
     void drawFieldText(const TextField& text, const Matrix& matrix, const ColorTransform& colour);
     void drawSelection(const TextField& text, const Matrix& matrix, const ColorTransform& colour);

@@ -37,6 +37,7 @@ struct TextRequest {
     bool multiline = false;
     int width = 0, height = 0;           // the picture, pixels
     double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;  // pixels
+    double scrollX = 0, scrollY = 0;  // pixels the text is drawn left and up of its place
 };
 
 // Where the caret stands before a character: its left edge, and the top and
@@ -53,8 +54,8 @@ public:
     // The text on a transparent picture of the request's size; nullopt draws nothing.
     virtual std::optional<Image> drawText(const TextRequest& request) = 0;
     // Where drawText puts each character of the request's text (code points,
-    // and one stop after the last), in the picture's pixels; empty when it
-    // cannot tell.
+    // and one stop after the last), in the picture's pixels, unscrolled;
+    // empty when it cannot tell.
     virtual std::vector<TextStop> textStops(const TextRequest&) { return {}; }
     // A decoder for an MP3 stream whose first frame is given; nullptr plays it as silence.
     virtual std::unique_ptr<audio::Mp3Codec> openMp3(const audio::Mp3Frame&) { return nullptr; }

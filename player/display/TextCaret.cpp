@@ -4,6 +4,7 @@
 #include "player/display/Library.h"
 #include "player/display/TextField.h"
 #include "player/display/TextLayout.h"
+#include "player/display/TextScroll.h"
 
 #include <cmath>
 #include <limits>
@@ -56,27 +57,40 @@ TextRequest deviceTextRequest(const TextField& text, double scaleX, double scale
     return request;
 }
 
-std::vector<TextStop> fieldStops(const TextField& text, Library& library, double scaleX, double scaleY) {
+std::vector<TextStop> laidStops(const TextField& text, Library& library, double scaleX, double scaleY) {
     const format::Movie& movie = library.movie();
     const format::EditText& field = text.field;
-    if (const format::Font* font = outlineFont(text, movie)) {
+    const format::Font* font = outlineFont(text, movie);
+    const auto generic = [&](const format::Font* fallback) {
         RichText shown = text.content;
         if (field.password)
             for (std::size_t i = 0; i < shown.size(); ++i) shown.replace(i, i + 1, U"*", shown.formatAt(i));
-        return richTextStops(field, shown, [&](const TextFormat& f) {
+        return richTextStops(field, shown, [&](const TextFormat& f) -> const format::Font* {
+            if (!fallback) return nullptr;
             const format::Font* found = embeddedFont(movie, f);
-            return found ? found : font;
+            return found ? found : fallback;
         });
-    }
+    };
+    if (font) return generic(font);
     if (scaleX <= 0 || scaleY <= 0) return {};
     std::vector<TextStop> stops = library.platform().textStops(deviceTextRequest(text, scaleX, scaleY));
+    if (stops.size() != text.content.size() + 1) return generic(nullptr);
     // Pixels of the picture to twips of the field.
     for (TextStop& stop : stops) {
-        stop.x = field.bounds.xMin + units::pixelsToTwips(stop.x / scaleX);
-        stop.top = field.bounds.yMin + units::pixelsToTwips(stop.top / scaleY);
-        stop.height = units::pixelsToTwips(stop.height / scaleY);
+        stop.x = field.bounds.xMin + stop.x / scaleX;
+        stop.top = field.bounds.yMin + stop.top / scaleY;
+        stop.height = stop.height / scaleY;
     }
-    if (stops.size() != text.content.size() + 1) stops.clear();
+    return stops;
+}
+
+std::vector<TextStop> fieldStops(const TextField& text, Library& library, double scaleX, double scaleY) {
+    std::vector<TextStop> stops = laidStops(text, library, scaleX, scaleY);
+    const render::Point shift = scrollShift(text, stops);
+    for (TextStop& stop : stops) {
+        stop.x -= shift.x;
+        stop.top -= shift.y;
+    }
     return stops;
 }
 

@@ -160,6 +160,8 @@ format::EditText scriptTextField(double width, double height) {
     field.bounds = format::Rect{0, twips(width), 0, twips(height)};
     field.fontHeight = 240;
     field.textColor = format::Rgba{0, 0, 0, 255};
+    // Dynamic: a script asks for typing with type = "input".
+    field.readOnly = true;
     return field;
 }
 

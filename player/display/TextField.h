@@ -8,6 +8,7 @@
 #include "player/display/DisplayObject.h"
 #include "player/display/RichText.h"
 #include "player/display/TextEditing.h"
+#include "player/display/TextScroll.h"
 
 #include <optional>
 #include <string>
@@ -45,6 +46,12 @@ public:
     // The characters typing may enter (restrict); none: any.
     std::optional<std::u32string> restrict;
     bool showSelection = false, showCaret = false;
+    // The first line shown (from 1) and the pixels the lines are moved left
+    // by, as set; they are used within the range the text allows.
+    int scroll = 1, hscroll = 0;
+    bool mouseWheelEnabled = true;
+    // The scroll values onScroller last told of.
+    ScrollState told;
     // An input field takes typing; a selectable one lets the mouse select.
     bool editable() const { return !field.readOnly; }
     bool selectable() const { return !field.noSelect; }
@@ -82,7 +89,8 @@ class MovieClip;
 TextField& addTextField(MovieClip& clip, int depth, std::string name, double x, double y, double width, double height);
 
 // The definition of a field made by createTextField: a box of the size in
-// twips at 0,0, the default device font at 12 pixels, black, no border.
+// twips at 0,0, the default device font at 12 pixels, black, dynamic (read
+// only but selectable), one line, no border, background, wrap or markup.
 format::EditText scriptTextField(double width, double height);
 
 // The font of the movie that draws characters of format: its name, bold and

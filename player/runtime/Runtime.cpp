@@ -7,6 +7,7 @@
 #include "player/display/MovieClip.h"
 #include "player/display/Pointer.h"
 #include "player/display/Properties.h"
+#include "player/display/TextField.h"
 #include "player/runtime/Depths.h"
 #include "player/runtime/KeyCodes.h"
 #include "player/script/builtins/Install.h"
@@ -362,6 +363,7 @@ void Runtime::endOfFrame() {
     inFrame_ = false;
     runQueue();
     stage_->afterFrame();
+    input_->tellScrolled();
     settle();
     finishUnloads();
     settle();
@@ -404,6 +406,17 @@ void Runtime::keyPressed(int code, int ascii) {
 }
 
 void Runtime::charactersTyped(std::u32string_view text) { input_->typed(text); }
+
+void Runtime::wheelTurned(int lines) {
+    display::DisplayObject* hit = player_->drawnAt(pointer_.x, pointer_.y, nullptr);
+    if (hit && hit->kind() == display::CharacterKind::EditText) input_->wheel(static_cast<display::TextField&>(*hit), lines);
+    // What scripts know under the pointer: a field, or the clip a shape is drawn in.
+    while (hit && hit->kind() != display::CharacterKind::EditText && hit->kind() != display::CharacterKind::Sprite)
+        hit = hit->parent;
+    const Value target = hit ? Value(static_cast<Object*>(objectFor(*hit))) : Value();
+    runScript([&] { stage_->mouseWheel(lines, target); });
+    settle();
+}
 
 void Runtime::keysLost() { stage_->keysLost(); }
 

@@ -143,6 +143,10 @@ public:
     // and keyUp events, and buttons' key presses.
     void keyPressed(int code, int ascii);
     void keyReleased(int code, int ascii);
+    // The mouse wheel turned by lines (up is positive) over the pointer: a
+    // field there that lets the wheel scroll it scrolls, then the Mouse's
+    // listeners hear onMouseWheel with the lines and what is under it.
+    void wheelTurned(int lines);
     // Characters the keyboard typed after a key press, for the focused field.
     void charactersTyped(std::u32string_view text);
     // The window lost the keyboard: no key is held any more.

@@ -45,6 +45,7 @@ void StageScripts::install() {
     installTimers(m);
     installTextField(m);
     installSelection(m);
+    installTextScrolling(m);
     installColor(m);
     installSound(m);
     keyObject = m.get(m.global(), "Key").asObject();
@@ -69,6 +70,18 @@ void StageScripts::keyUp(int code, int ascii) {
 bool StageScripts::keyIsDown(int code) const { return code >= 0 && code < int(keys_.size()) && keys_[code]; }
 
 void StageScripts::mouseEvent(std::string_view handler) { broadcast(mouseObject, handler); }
+
+void StageScripts::mouseWheel(int delta, const Value& target) {
+    if (!mouseObject) return;
+    Machine& m = runtime_.machine();
+    const Value args[] = {Value("onMouseWheel"), Value(double(delta)), target};
+    try {
+        m.callMethod(mouseObject, "broadcastMessage", args);
+    } catch (const ScriptThrow& thrown) {
+        m.reportUncaught(thrown.value);
+    } catch (const ScriptAbort&) {
+    }
+}
 
 void StageScripts::broadcast(Object* broadcaster, std::string_view handler) {
     if (!broadcaster) return;

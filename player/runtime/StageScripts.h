@@ -54,6 +54,9 @@ public:
     int lastKeyAscii() const { return lastAscii_; }
     // Tells the Mouse's listeners (onMouseDown, onMouseUp, onMouseMove).
     void mouseEvent(std::string_view handler);
+    // Tells the Mouse's listeners of the wheel: lines to scroll (up is
+    // positive) and what is under the pointer.
+    void mouseWheel(int delta, const Value& target);
     // Whether a script hid the pointer (Mouse.hide).
     bool pointerHidden() const { return pointerHidden_; }
     void setPointerHidden(bool hidden) { pointerHidden_ = hidden; }
@@ -129,8 +132,13 @@ void installMouse(Machine& machine);
 void installStage(Machine& machine);
 void installTimers(Machine& machine);
 void installTextField(Machine& machine);
-// After TextField: its typing properties.
+// After TextField: its typing properties, and its scrolling and listeners.
 void installSelection(Machine& machine);
+void installTextScrolling(Machine& machine);
+// Tells a field's handler and then its listeners (onChanged, onScroller),
+// the field the argument; whether any would hear it.
+void tellTextField(Machine& machine, Object* field, std::string_view handler);
+bool hearsTextEvent(Machine& machine, Object* field, std::string_view handler);
 void installColor(Machine& machine);
 void installSound(Machine& machine);
 

@@ -421,9 +421,6 @@ Value setNumber(Machine& m, const Value& self, Arguments args) {
     return {};
 }
 
-// Every field shows from its first line and first column.
-Value getZero(Machine&, const Value& self, Arguments) { return fieldOf(self) ? Value(0) : Value(); }
-Value getOne(Machine&, const Value& self, Arguments) { return fieldOf(self) ? Value(1) : Value(); }
 Value readOnly(Machine&, const Value&, Arguments) { return {}; }
 
 // ---------------------------------------------------------------- methods
@@ -477,10 +474,6 @@ void installTextField(Machine& m) {
     defineAccessor(m, prototype, "sharpness", getNumber<&T::sharpness>, setNumber<&T::sharpness>);
     defineAccessor(m, prototype, "textWidth", getTextWidth, readOnly);
     defineAccessor(m, prototype, "textHeight", getTextHeight, readOnly);
-    defineAccessor(m, prototype, "scroll", getOne, readOnly);
-    defineAccessor(m, prototype, "maxscroll", getOne, readOnly);
-    defineAccessor(m, prototype, "hscroll", getZero, readOnly);
-    defineAccessor(m, prototype, "maxhscroll", getZero, readOnly);
     m.defineMethod(prototype, "removeTextField", removeTextField);
     m.defineMethod(prototype, "getTextFormat", getTextFormat);
     m.defineMethod(prototype, "setTextFormat", setTextFormat);

@@ -9,8 +9,10 @@
 #include "player/display/TextCaret.h"
 #include "player/display/TextField.h"
 #include "player/display/TextLayout.h"
+#include "player/display/TextScroll.h"
 #include "player/runtime/KeyCodes.h"
 #include "player/runtime/Runtime.h"
+#include "player/runtime/StageScripts.h"
 #include "player/script/builtins/Text.h"
 
 #include <algorithm>
@@ -132,6 +134,7 @@ void TextInput::placeCaret(display::TextField& field, double x, double y, bool e
     if (!extend || !field.selectable()) field.selection.anchor = field.selection.caret;
     field.selection.clamp(field.content.size());
     showCaret();
+    followCaret(field);
 }
 
 void TextInput::key(int code, bool shift, bool control) {
@@ -152,6 +155,7 @@ void TextInput::key(int code, bool shift, bool control) {
     const auto move = [&](display::Move where) {
         display::moveCaret(s, text, where, extend);
         showCaret();
+        followCaret(*field);
     };
     const auto copy = [&] {
         // A password is never handed out.
@@ -229,15 +233,55 @@ void TextInput::apply(display::TextField& field, const display::Change& change) 
     field.formatChanged();
     field.selection = display::afterChange(change);
     showCaret();
+    display::scrollToCaret(field, runtime_.player().library());
     Machine& m = runtime_.machine();
     stage::textChanged(m, field);
     DisplayClip* object = runtime_.objectFor(field);
-    run([&] {
-        const Value self(static_cast<Object*>(object));
-        if (!m.get(object, "onChanged").isObject()) return;
-        const Value args[] = {self};
-        m.callMethod(self, "onChanged", args);
-    });
+    run([&] { stage::tellTextField(m, object, "onChanged"); });
+    tellScrolled(field);
+}
+
+void TextInput::followCaret(display::TextField& field) {
+    display::scrollToCaret(field, runtime_.player().library());
+    tellScrolled(field);
+}
+
+void TextInput::wheel(display::TextField& field, int lines) {
+    if (!field.mouseWheelEnabled) return;
+    display::scrollBy(field, runtime_.player().library(), lines);
+    tellScrolled(field);
+}
+
+void TextInput::tellScrolled(display::TextField& field) {
+    const display::ScrollState now = display::scrollState(field, runtime_.player().library());
+    const display::ScrollState& told = field.told;
+    if (now.scroll == told.scroll && now.maxScroll == told.maxScroll && now.hscroll == told.hscroll &&
+        now.maxHScroll == told.maxHScroll)
+        return;
+    field.told = now;
+    Machine& m = runtime_.machine();
+    DisplayClip* object = runtime_.objectFor(field);
+    run([&] { stage::tellTextField(m, object, "onScroller"); });
+}
+
+void TextInput::tellScrolled() {
+    // Fields first: a handler may remove others, which then are detached.
+    std::vector<DisplayClip*> hearing;
+    collectHearing(runtime_.player().root(), hearing);
+    for (DisplayClip* object : hearing)
+        if (display::DisplayObject* field = object->displayObject())
+            tellScrolled(static_cast<display::TextField&>(*field));
+}
+
+// Only fields that some script hears are measured.
+void TextInput::collectHearing(display::DisplayObject& object, std::vector<DisplayClip*>& out) {
+    if (object.kind() == display::CharacterKind::EditText) {
+        DisplayClip* clip = runtime_.objectIfAny(object);
+        if (stage::hearsTextEvent(runtime_.machine(), clip, "onScroller")) out.push_back(clip);
+        return;
+    }
+    if (object.kind() != display::CharacterKind::Sprite) return;
+    for (const auto& [depth, child] : static_cast<display::MovieClip&>(object).children()) collectHearing(*child, out);
 }
 
 void TextInput::blink() {

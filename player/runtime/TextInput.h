@@ -20,6 +20,7 @@ class TextField;
 
 namespace player::script::runtime {
 
+class DisplayClip;
 class Runtime;
 
 class TextInput {
@@ -53,6 +54,12 @@ public:
     void setFocusRect(const display::DisplayObject* object, bool on);
     // Characters the keyboard typed (Enter as '\r').
     void typed(std::u32string_view text);
+    // The wheel over a field: it scrolls by lines (up: positive) when it lets
+    // the wheel do so.
+    void wheel(display::TextField& field, int lines);
+    // Fields whose scroll values moved since they last told of it tell
+    // onScroller now (after each frame: what scripts changed).
+    void tellScrolled();
     // The caret shows and hides at the system's blink rate.
     void blink();
     // The object leaves the display list.
@@ -67,6 +74,10 @@ private:
     void apply(display::TextField& field, const display::Change& change);
     void placeCaret(display::TextField& field, double x, double y, bool extend);
     void showCaret();
+    // The focused field brought to show its caret, and onScroller told if that scrolled it.
+    void followCaret(display::TextField& field);
+    void tellScrolled(display::TextField& field);
+    void collectHearing(display::DisplayObject& object, std::vector<DisplayClip*>& out);
     void run(const std::function<void()>& code);
     void tab(bool backwards);
     void pressFocused();

@@ -7,6 +7,7 @@
 // the cursor the window shows over clips that act as buttons.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -35,6 +36,7 @@ struct Step {
     std::string kind;
     int x = 0, y = 0;    // stage pixels
     std::string keysym;  // a key step's
+    int notches = 0;     // a wheel step's: up is positive
 };
 
 std::filesystem::path FixturePath(const std::string& file) {
@@ -61,7 +63,8 @@ std::vector<Step> Steps(const std::string& name) {
         std::istringstream fields(line);
         Step step;
         if (!(fields >> step.after >> step.kind)) continue;
-        if (step.kind == "key" ? bool(fields >> step.keysym) : bool(fields >> step.x >> step.y)) steps.push_back(step);
+        if (step.kind == "key" ? bool(fields >> step.keysym) : bool(fields >> step.x >> step.y))
+            if (step.kind != "wheel" || fields >> step.notches) steps.push_back(step);
     }
     return steps;
 }
@@ -101,6 +104,12 @@ public:
             return;
         }
         const POINT at = At(step.x, step.y);
+        if (step.kind == "wheel") {
+            // X's buttons 4 and 5 are the wheel's notches up and down.
+            for (int n = 0; n < std::abs(step.notches); ++n) rig::Click(at.x, at.y, step.notches > 0 ? 4 : 5);
+            Sleep(250);
+            return;
+        }
         if (step.kind == "down") {
             rig::PressButton(at.x, at.y);
             pressed_ = true;

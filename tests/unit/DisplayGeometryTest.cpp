@@ -9,6 +9,7 @@
 #include "player/display/Painter.h"
 #include "player/display/Properties.h"
 #include "player/display/TextField.h"
+#include "player/display/TextScroll.h"
 #include "player/render/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,93 @@ TEST(ScriptTextField, ShowsItsTextBoxBorderAndBackgroundAsSet) {
     player.render(canvas, render::Matrix::scale(1.0 / 20));
     EXPECT_EQ(canvas.pixel(10, 30), (render::Rgba{0, 255, 0, 255}));
     expectBox(ownBounds(field), {0, 0, 1000, 400}, "the field's box");
+}
+
+// A static text whose font lists its characters without outlines is drawn
+// by the platform in the system font of that name, as fields are.
+TEST(StaticText, AFontWithoutOutlinesDrawsItsCharactersInTheSystemFont) {
+    BlueText platform;
+    format::Movie m = movie(timeline({{place(1, 2, 0, 0)}}));
+    format::Font font;
+    font.version = 2;
+    font.name = "Arial";
+    font.glyphs.resize(2);
+    font.glyphs[0].code = 'H';
+    font.glyphs[1].code = 'i';
+    m.dictionary.emplace(1, font);
+    format::StaticText text;
+    text.bounds = {0, 2000, 0, 600};
+    format::TextRecord record;
+    record.fontId = 1;
+    record.color = {0, 0, 255, 255};
+    record.x = 200;
+    record.y = 400;
+    record.height = 240;
+    record.glyphs = {{0, 180}, {1, 60}};
+    text.records.push_back(record);
+    m.dictionary.emplace(2, text);
+    MoviePlayer player(std::move(m), platform);
+    player.advanceFrame();
+    render::Canvas canvas(100, 100);
+    player.render(canvas, render::Matrix::scale(1.0 / 20));
+    ASSERT_EQ(platform.requests.size(), 1u);
+    EXPECT_EQ(platform.requests[0].text, "Hi");
+    EXPECT_EQ(platform.requests[0].font, "Arial");
+    EXPECT_DOUBLE_EQ(platform.requests[0].size, 12);
+    EXPECT_EQ(platform.requests[0].color, (format::Rgba{0, 0, 255, 255}));
+    // The picture lies over the record: its band across the text's line.
+    bool drawn = false;
+    for (int x = 8; x < 40; ++x) drawn = drawn || canvas.pixel(x, 15) == render::Rgba{0, 0, 255, 255};
+    EXPECT_TRUE(drawn) << "nothing drawn where the text stands";
+}
+
+// Scroll values of a few layouts, in the stand-in face a platform that
+// cannot measure leaves (12 pixels: lines 268 twips apart, letters 6 pixels
+// wide, spaces 3): a box 100 pixels wide keeps 96 for text, 40 pixels high
+// holds two whole lines, 20 pixels one. Setting a value keeps it in range;
+// a scrolled field is drawn from its first shown line and column.
+TEST(ScriptTextField, ScrollValuesFollowTheLaidOutLines) {
+    struct Row {
+        const char* what;
+        int height;  // pixels
+        const char* text;
+        bool wordWrap;
+        double setScroll, setHScroll;
+        ScrollState expected;  // scroll, bottomScroll, maxScroll, hscroll, maxHScroll
+    };
+    const Row rows[] = {
+        {"empty", 40, "", false, 3, 5, {1, 1, 1, 0, 0}},
+        {"five lines, two shown", 40, "a\rb\rc\rd\re", false, 3, 0, {3, 4, 4, 0, 0}},
+        {"scrolled past the end", 40, "a\rb\rc\rd\re", false, 9, 0, {4, 5, 4, 0, 0}},
+        {"scrolled before the start", 40, "a\rb\rc\rd\re", false, -2, 0, {1, 2, 4, 0, 0}},
+        {"one long line", 40, "abcdefghijklmnopqrst", false, 1, 10, {1, 1, 1, 10, 24}},
+        {"moved past its end", 40, "abcdefghijklmnopqrst", false, 1, 100, {1, 1, 1, 24, 24}},
+        {"wrapped, nothing to the side", 40, "abcdefghijklmnopqrst", true, 1, 10, {1, 2, 1, 0, 0}},
+        {"wrapped at spaces, one line shown", 20, "one two three four five six", true, 2, 0, {2, 2, 2, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        BlueText platform;
+        MoviePlayer player(movie(timeline({{}})), platform);
+        player.advanceFrame();
+        TextField& field = addTextField(player.root(), 5, "t", 0, 0, 2000, row.height * 20);
+        field.field.wordWrap = row.wordWrap;
+        field.setPlainText(row.text);
+        setScroll(field, player.library(), row.setScroll);
+        setHScroll(field, player.library(), row.setHScroll);
+        const ScrollState got = scrollState(field, player.library());
+        EXPECT_EQ(got.scroll, row.expected.scroll);
+        EXPECT_EQ(got.bottomScroll, row.expected.bottomScroll);
+        EXPECT_EQ(got.maxScroll, row.expected.maxScroll);
+        EXPECT_EQ(got.hscroll, row.expected.hscroll);
+        EXPECT_EQ(got.maxHScroll, row.expected.maxHScroll);
+        if (!*row.text) continue;
+        render::Canvas canvas(100, 100);
+        player.render(canvas, render::Matrix::scale(1.0 / 20));
+        ASSERT_EQ(platform.requests.size(), 1u);
+        EXPECT_NEAR(platform.requests[0].scrollY, (got.scroll - 1) * 268 / 20.0, 1e-9) << "the lines drawn";
+        EXPECT_NEAR(platform.requests[0].scrollX, got.hscroll, 1e-9) << "the columns drawn";
+    }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ struct Step {
     std::string kind;
     double x = 0, y = 0;  // stage pixels
     std::string keysym;   // a key step's
+    int notches = 0;      // a wheel step's: up is positive
 };
 
 std::filesystem::path FixturePath(const std::string& file) {
@@ -62,7 +63,8 @@ std::vector<Step> Steps(const std::string& name) {
         std::istringstream fields(line);
         Step step;
         if (!(fields >> step.after >> step.kind)) continue;
-        if (step.kind == "key" ? bool(fields >> step.keysym) : bool(fields >> step.x >> step.y)) steps.push_back(step);
+        if (step.kind == "key" ? bool(fields >> step.keysym) : bool(fields >> step.x >> step.y))
+            if (step.kind != "wheel" || fields >> step.notches) steps.push_back(step);
     }
     return steps;
 }
@@ -156,6 +158,8 @@ TEST_P(ScriptPointer, TraceAsTheTableSays) {
             if (step.kind == "move") player.pointerMove(x, y);
             if (step.kind == "down") player.pointerDown(x, y);
             if (step.kind == "up") player.pointerUp(x, y);
+            // Three lines a notch, as Windows sets it unless a person changes it.
+            if (step.kind == "wheel") runtime.wheelTurned(step.notches * 3);
             if (step.kind == "key") {
                 if (step.keysym == "Caps_Lock") capsLock = !capsLock;
                 Press(runtime, step.keysym);

@@ -480,7 +480,10 @@ void installTextField(Machine& m) {
     m.defineMethod(prototype, "getNewTextFormat", getNewTextFormat);
     m.defineMethod(prototype, "setNewTextFormat", setNewTextFormat);
     m.defineMethod(prototype, "replaceText", replaceText);
-    m.define(m.global(), "TextField", Value(static_cast<Object*>(constructor)));
+    // The class's name came with version 6 players: older movies see their
+    // fields' methods but no TextField.
+    m.define(m.global(), "TextField", Value(static_cast<Object*>(constructor)),
+             property_flag::DontEnum | property_flag::OnlyVersion6);
 }
 
 }  // namespace player::script::stage
